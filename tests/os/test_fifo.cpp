@@ -116,7 +116,9 @@ TEST(Fifo, RefusesBadArguments)
     EXPECT_EQ(qel_fifo_init(&rec, nullptr, 2, 4), nullptr);
     EXPECT_EQ(qel_fifo_init(&rec, buf, 0, 4), nullptr);
     EXPECT_EQ(qel_fifo_init(&rec, buf, 2, 0), nullptr);
-    EXPECT_NE(qel_fifo_create(0xFFFF, 1), nullptr) << "65535 bytes is the largest storage";
+    qel_fifo_t *largest = qel_fifo_create(0xFFFF, 1);
+    EXPECT_NE(largest, nullptr) << "65535 bytes is the largest storage";
+    qel_fifo_delete(largest);
 
     ASSERT_EQ(qel_fifo_init(&rec, buf, 2, 4), &rec);
     u32 v = 0;
