@@ -77,7 +77,7 @@ TEST_F(Task, DeleteEndsATaskBlockedInAnyWait)
         ASSERT_EQ(hmi_os_thread_lock(), 0);
         hmi_os_task_t t = hmi_os_task_create(blocked_entry, &b, 1024, 5);
         ASSERT_NE(t, nullptr);
-        ASSERT_TRUE(test_wait::until([&] { return b.entered.load(); }));
+        ASSERT_TRUE(test_wait::until([&] { return b.entered.load() && pc_drv_os_task_waiting(t); }));
         hmi_os_task_delete(t);
         hmi_os_thread_unlock();
         EXPECT_TRUE(b.returned.load()) << "delete returned before the task ended";
@@ -158,6 +158,7 @@ TEST_F(Task, UnlockByAThreadThatDoesNotHoldTheLockIsIgnored)
         },
         &res, 0, 0);
     ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(test_wait::until([&] { return pc_drv_os_task_waiting(t); }));
     hmi_os_task_delete(t); // still waiting, as the owner holds the lock
     EXPECT_EQ(res.load(), -1);
     release = true;

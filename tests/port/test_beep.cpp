@@ -127,6 +127,50 @@ TEST_F(Beep, InitAgainAfterDeinitAndDeinitTwice)
     ASSERT_TRUE(test_wait::until([&] { return beeper_->offs.load() == 1; }));
 }
 
+// Start-up faults: the OS binding refuses the task or the queue.
+hmi_os_ops_t g_faulty_os;
+std::atomic<int> g_queues_deleted{0};
+
+hmi_os_task_t no_task(hmi_os_task_entry_t, void *, u32, u32)
+{
+    return nullptr;
+}
+hmi_os_queue_t no_queue(u32, u32)
+{
+    return nullptr;
+}
+void counting_queue_delete(hmi_os_queue_t q)
+{
+    g_queues_deleted++;
+    pc_drv_os_ops()->queue_delete(q);
+}
+
+TEST_F(Beep, AFailedStartLeavesNothingBehind)
+{
+    struct Case {
+        bool task_fails;
+        bool queue_fails;
+        int deleted;
+    };
+    for (Case c : {Case{true, false, 1}, Case{false, true, 0}}) {
+        g_faulty_os = *pc_drv_os_ops();
+        g_faulty_os.queue_delete = counting_queue_delete;
+        if (c.task_fails) {
+            g_faulty_os.task_create = no_task;
+        }
+        if (c.queue_fails) {
+            g_faulty_os.queue_create = no_queue;
+        }
+        g_queues_deleted = 0;
+        ASSERT_EQ(hmi_os_register(&g_faulty_os), 0);
+        EXPECT_EQ(hmi_beep_init(), -1);
+        EXPECT_EQ(g_queues_deleted.load(), c.deleted) << "the queue of a failed start is deleted";
+        EXPECT_EQ(hmi_beep(10, 1000), -1);
+        ASSERT_EQ(pc_drv_os_init(), 0);
+    }
+    EXPECT_TRUE(events().empty());
+}
+
 using TaskLoop = Beep;
 
 // A loop shaped like the serial receive task's: wait for a byte with a gap time-out, then handle it
@@ -184,14 +228,14 @@ TEST_F(TaskLoop, ASerialLikeLoopEndsWhenDeletedInAnyWait)
         hmi_os_task_t t = hmi_os_task_create(serial_like_task, &s, 4096, 7);
         ASSERT_NE(t, nullptr);
         if (where == recv) {
-            ASSERT_TRUE(test_wait::until([&] { return s.gaps.load() > 0; }));
+            ASSERT_TRUE(test_wait::until([&] { return s.gaps.load() > 0 && pc_drv_os_task_waiting(t); }));
         } else {
             u8 b = 'x';
             ASSERT_EQ(hmi_os_queue_send(s.rx, &b, 0), 0);
             if (where == delay) {
-                ASSERT_TRUE(test_wait::until([&] { return s.handled.load() == 1; }));
+                ASSERT_TRUE(test_wait::until([&] { return s.handled.load() == 1 && pc_drv_os_task_waiting(t); }));
             } else {
-                ASSERT_TRUE(test_wait::until([&] { return s.in_lock_wait.load(); }));
+                ASSERT_TRUE(test_wait::until([&] { return s.in_lock_wait.load() && pc_drv_os_task_waiting(t); }));
             }
         }
         hmi_os_task_delete(t); // with the lock held in the lock case, as a tear-down does

@@ -314,6 +314,15 @@ static void _pc_os_task_delete(hmi_os_task_t task)
     task_free(task);
 }
 
+bool pc_drv_os_task_waiting(hmi_os_task_t task)
+{
+    if (task == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> g(task->guard);
+    return task->wait_mx != nullptr;
+}
+
 static bool _pc_os_task_should_stop(void)
 {
     return task_stopping(t_self);
