@@ -2,6 +2,7 @@
 // default and touches nothing.
 #include <gtest/gtest.h>
 
+#include "board/board_dev.h"
 #include "hmi/port/hmi_audio.h"
 #include "hmi/port/hmi_drv.h"
 #include "hmi/port/hmi_flash.h"
@@ -101,6 +102,19 @@ TEST(Unregistered, EveryWrapperReturnsItsDefault)
     EXPECT_EQ(hmi_ext_a_run(), -1);
     EXPECT_EQ(hmi_ext_b_call(0, nullptr), -1);
     EXPECT_EQ(hmi_ext_c_run(nullptr), -1);
+}
+
+// Runs after the test above when the program runs as a whole.
+TEST(Unregistered, StartUpWithoutAWindowLeavesTheLcdDefaults)
+{
+    board_dev_clear();
+    ASSERT_EQ(hmi_drv_init(), 0) << "the failing LCD step is ignored without a frame buffer";
+    EXPECT_EQ(hmi_lcd_get(), nullptr);
+    hmi_lcd_set_backlight(20);
+    EXPECT_EQ(hmi_lcd_get_backlight(), 100);
+    u16 frame[4] = {};
+    EXPECT_EQ(hmi_lcd_show(0, frame), -1);
+    hmi_drv_deinit();
 }
 
 } // namespace
