@@ -148,8 +148,7 @@ void pc_drv_os_altstack_remove(void)
     if ((old.ss_flags & SS_DISABLE) != 0 || old.ss_sp == nullptr) {
         old = {};
         old.ss_flags = SS_DISABLE;
-    }
-    if ((old.ss_flags & SS_DISABLE) == 0) {
+    } else {
         old.ss_flags = 0;
     }
     sigaltstack(&old, nullptr);
