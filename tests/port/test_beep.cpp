@@ -21,6 +21,7 @@ struct FakeBeeper {
     std::vector<std::string> events;
     std::atomic<int> ons{0};
     std::atomic<int> offs{0};
+    std::vector<u32> on_ticks;
 };
 FakeBeeper *g_beeper;
 
@@ -31,6 +32,10 @@ void beeper_add(const std::string &e)
 }
 void beeper_on(drv_beep_t *)
 {
+    {
+        std::lock_guard<std::mutex> g(g_beeper->mx);
+        g_beeper->on_ticks.push_back(hmi_os_get_tick());
+    }
     beeper_add("on");
     g_beeper->ons++;
 }
@@ -81,6 +86,19 @@ TEST_F(Beep, RequestsPlayOneAfterAnotherInOrder)
     ASSERT_TRUE(test_wait::until([&] { return beeper_->offs.load() == 3; }));
     std::vector<std::string> want = {"set 1000", "on", "off", "set 2000", "on", "off", "set 3000", "on", "off"};
     EXPECT_EQ(events(), want);
+}
+
+TEST_F(Beep, EachRequestWaitsForTheFullTimeOfTheOneBefore)
+{
+    ASSERT_EQ(hmi_beep_init(), 0);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(hmi_beep(20, 1000), 0);
+    }
+    ASSERT_TRUE(test_wait::until([&] { return beeper_->offs.load() == 3; }));
+    std::lock_guard<std::mutex> g(beeper_->mx);
+    ASSERT_EQ(beeper_->on_ticks.size(), 3u);
+    EXPECT_GE(beeper_->on_ticks[1] - beeper_->on_ticks[0], 20u);
+    EXPECT_GE(beeper_->on_ticks[2] - beeper_->on_ticks[0], 40u);
 }
 
 TEST_F(Beep, TheEleventhWaitingRequestIsRefusedAndDeinitCutsALongTone)
