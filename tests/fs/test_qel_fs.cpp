@@ -7,6 +7,7 @@
 
 #include "components/utilities/qel_fs.h"
 #include "fs/fs_fixture.h"
+#include "os/log_capture.h"
 #include "soc/pc/driver/src/drv_pc_fs.h"
 
 namespace {
@@ -140,10 +141,8 @@ TEST_F(Fs, NamesThatWouldLeaveTheRootAreRefusedAndLogged)
         char out[QEL_FS_ROOT_SIZE + 64];
         EXPECT_EQ(drv_pc_fs_join(name, out, sizeof(out)), -1);
         void *f = nullptr;
-        testing::internal::CaptureStdout();
-        int res = qel_fs_open(&f, name, QEL_FS_MODE_WRITE);
-        std::fflush(stdout);
-        std::string log = testing::internal::GetCapturedStdout();
+        int res = 0;
+        std::string log = log_capture::of([&] { res = qel_fs_open(&f, name, QEL_FS_MODE_WRITE); });
         EXPECT_EQ(res, -1);
         EXPECT_EQ(f, nullptr);
         EXPECT_NE(log.find("leaves the storage root"), std::string::npos) << log;

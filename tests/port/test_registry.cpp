@@ -16,6 +16,7 @@
 #include "hmi/port/hmi_os.h"
 #include "hmi/port/pc/pc_drv_lcd.h"
 #include "hmi/port/pc/pc_drv_mem.h"
+#include "os/log_capture.h"
 
 namespace {
 
@@ -58,10 +59,8 @@ TEST(DrvInit, StepsRunInOrderAndTheFirstFailureStopsAndIsLogged)
         g_calls.clear();
         g_fail_index = c.fail_index;
         g_fail_code = c.fail_code;
-        testing::internal::CaptureStdout();
-        int res = hmi_drv_init_steps(kSteps, HMI_DRV_STEP_COUNT);
-        std::fflush(stdout);
-        std::string log = testing::internal::GetCapturedStdout();
+        int res = 0;
+        std::string log = log_capture::of([&] { res = hmi_drv_init_steps(kSteps, HMI_DRV_STEP_COUNT); });
         EXPECT_EQ(res, c.want);
         ASSERT_EQ((int)g_calls.size(), c.calls);
         for (int i = 0; i < c.calls; i++) {
