@@ -10,7 +10,12 @@ namespace {
 void run_line(benchmark::State &state, const char *line)
 {
     fake::reset();
+    fake::set_text("t1.txt.str", "ok");
     std::string text = std::string(line) + "\r\n";
+    if (c_parser_run_cmd(text.data()) != 0) {
+        state.SkipWithError("the line fails");
+        return;
+    }
     for (auto _ : state) {
         fake::S().calls.clear();
         fake::S().sets.clear();
@@ -22,7 +27,7 @@ void run_line(benchmark::State &state, const char *line)
 
 void BM_Assign(benchmark::State &state)
 {
-    run_line(state, "n0.val=n0.val+1");
+    run_line(state, "n0.val=n0.val+1;");
 }
 
 void BM_Prints(benchmark::State &state)

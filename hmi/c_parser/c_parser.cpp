@@ -12,7 +12,6 @@
 #include "hmi/c_parser/c_parser.h"
 
 #include <atomic>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

@@ -77,8 +77,9 @@ typedef struct {
     u8 ro;                 /**< 1: may not be assigned */
     i32 val;               /**< the number; widget id of a widget reference; page id of a page */
     void *ptr;             /**< the variable's storage, or the object of a widget reference */
-    char *str;             /**< text of a string (a literal's raw text inside the script, which
-                                must not be written); bytes of a byte array */
+    char *str;             /**< text of a string: a literal's raw text inside the script (never
+                                written), a variable's NUL-terminated buffer of at least
+                                max(capacity, text length) + 1 bytes; bytes of a byte array */
     u16 len;               /**< literal: raw length; string variable: capacity; byte array: length */
     struct _lv_obj_t *obj; /**< the widget's object, when the value belongs to a widget */
     void *attr;            /**< the widget's attribute record, when found by finder 1 */

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -109,25 +110,34 @@ inline int var_index(const char *name)
     return -1;
 }
 
+/** Index of a variable the tests name; an unknown name is a fault of the test. */
+inline size_t slot(const char *name)
+{
+    int i = var_index(name);
+    if (i < 0)
+        abort();
+    return static_cast<size_t>(i);
+}
+
 /** The live text of a string variable. */
 inline std::string text(const char *name)
 {
-    return S().store.text[var_index(name)];
+    return S().store.text[slot(name)];
 }
 
 inline i32 num(const char *name)
 {
-    return S().store.num[var_index(name)];
+    return S().store.num[slot(name)];
 }
 
 inline void set_text(const char *name, const char *t)
 {
-    strncpy(S().store.text[var_index(name)], t, 63);
+    strncpy(S().store.text[slot(name)], t, 63);
 }
 
 inline void set_num(const char *name, i32 v)
 {
-    S().store.num[var_index(name)] = v;
+    S().store.num[slot(name)] = v;
 }
 
 inline void fill(int i, c_parser_val_t *out, u8 cls)
