@@ -190,14 +190,15 @@ i32 scan_operator(parser_lex_t *lx, signed char c)
     return tk;
 }
 
-/** Token text: up to 30 characters of [start, start + len); longer non-strings are TK_TOO_LONG. */
+/** Token text: up to 30 characters of [start, start + len); a longer token that is no string
+ *  (closed or not) becomes TK_TOO_LONG. */
 void set_text(parser_lex_t *lx, const char *start, i32 len)
 {
     lx->tk_len = len;
     size_t n = len > PARSER_TOKEN_MAX ? PARSER_TOKEN_MAX : static_cast<size_t>(len);
     memcpy(lx->text_buf, start, n);
     lx->text_buf[n] = 0;
-    if (len > PARSER_TOKEN_MAX && lx->tk != TK_STR)
+    if (len > PARSER_TOKEN_MAX && lx->tk != TK_STR && lx->tk != TK_STR_OPEN)
         lx->tk = TK_TOO_LONG;
 }
 

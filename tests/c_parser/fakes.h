@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,7 @@ struct state_t {
     std::string codes[256]; // event code of each widget id
     std::atomic<int> ticks{0};
     bool drain = true;
+    std::function<void()> in_drain; // called from the run-end hook before the queue is drained
 };
 
 inline state_t &S()
@@ -333,6 +335,8 @@ inline const c_parser_api_t kApi = {lookup, invoke};
 inline void drain(i32 result)
 {
     S().run_ends.push_back(result);
+    if (S().in_drain)
+        S().in_drain();
     if (!S().drain)
         return;
     while (!S().events.empty()) {
@@ -376,6 +380,7 @@ inline void reset()
         c.clear();
     s.ticks = 0;
     s.drain = true;
+    s.in_drain = nullptr;
     c_parser_init();
     c_parser_api_register(&kApi);
     c_parser_set_run_end_cb(drain);

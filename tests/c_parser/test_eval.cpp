@@ -135,6 +135,9 @@ TEST_F(Eval, Statements)
         {"int btn1 = 4; n0.val = btn1;", 4}, // a local hides the widget's bare name
         {"sys.bl = 40; n0.val = sys.bl;", 40},
         {"n1.val = 7; covx(n1.val, n0.val, 0, 0);", 7},
+        // Kept: a literal is compared in its raw form, escapes not replaced.
+        {"t1.txt.str = \"a\\\"b\"; if (t1.txt.str == \"a\\\"b\") {n0.val = 1;} else {n0.val = 2;}", 2},
+        {"t1.txt.str = \"ab\"; if (t1.txt.str == \"ab\") {n0.val = 1;} else {n0.val = 2;}", 1},
     };
     for (const value_case &c : cases) {
         fake::reset();

@@ -148,6 +148,7 @@ TEST(Lexer, LongTokens)
         {name31, TK_TOO_LONG, name30, 31},
         {digits31, TK_TOO_LONG, std::string(30, '9'), 31},
         {"\"" + str40 + "\"", TK_STR, std::string(30, 's'), 40},
+        {"\"" + str40, TK_STR_OPEN, std::string(30, 's'), 40},
         {"a." + name30, TK_TOO_LONG, "a." + std::string(28, 'n'), 32},
     };
     for (const auto &c : cases) {

@@ -231,6 +231,16 @@ TEST_F(Runs, CheckModeParsesEveryBranchOnceAndResolvesEverything)
     }
 }
 
+TEST_F(Runs, CheckDuringTheRunEndHookOfTheSameWidgetIsNotSkipped)
+{
+    i32 checked = -1;
+    fake::S().in_drain = [&] { checked = c_parser_check("q", 0, 5); };
+    char text[] = "n0.val = 1;";
+    EXPECT_EQ(c_parser_run_event(text, 0, 5, 0), 0);
+    EXPECT_EQ(checked, C_PARSER_ERR_NAME);
+    EXPECT_TRUE(fake::S().warnings.empty());
+}
+
 TEST_F(Runs, CheckPassesPlaceholdersToTheLookup)
 {
     fake::S().calls.clear();
