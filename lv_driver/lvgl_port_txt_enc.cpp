@@ -5,6 +5,7 @@
 #include "lv_driver/lvgl_port_txt_enc.h"
 
 #include <array>
+#include <cstdint>
 
 #include "lvgl.h"
 
@@ -162,13 +163,7 @@ u32 _txt_dbcs_get_char_id(const char *txt, u32 byte_id)
 
 u32 _txt_dbcs_get_length(const char *txt)
 {
-    u32 pos = 0;
-    u32 n = 0;
-    while (txt[pos]) {
-        _txt_dbcs_next(txt, &pos);
-        n++;
-    }
-    return n;
+    return _txt_dbcs_get_char_id(txt, UINT32_MAX);
 }
 
 void lvgl_port_txt_enc_dbcs_install(void)

@@ -239,7 +239,7 @@ TEST_F(Eval, StringTargetsAreWrittenBackWithValueZero)
     EXPECT_EQ(fake::S().sets[0], (std::pair<std::string, i32>{"t1.txt.str", 0}));
 }
 
-TEST_F(Eval, CharacterRemovalCountsInTheConfiguredEncoding)
+TEST_F(Eval, CharactersAreCountedInTheConfiguredEncoding)
 {
     const struct {
         bool dbcs;
@@ -254,6 +254,12 @@ TEST_F(Eval, CharacterRemovalCountsInTheConfiguredEncoding)
         {true, "\xB0\xA1\xB0\xA2Z", "t1.txt.str -= 2;", "\xB0\xA1"},
         {true, "\xB0\xA1\xEF\x80\x8C", "t1.txt.str--;", "\xB0\xA1"}, // a symbol is one character
         {true, "ab\xB0", "t1.txt.str--;", "ab"},                     // a lone lead byte at the end
+        // A capacity (8 for txt1) never splits a character.
+        {false, "", "txt1.txt.str = \"abc\xE4\xB8\xAD\xE6\x96\x87\"; t1.txt.str = txt1.txt.str;", "abc\xE4\xB8\xAD"},
+        {false, "", "txt1.txt.str = \"abcdef\"; txt1.txt.str += \"\xC3\xA9\xC3\xA9\"; t1.txt.str = txt1.txt.str;",
+         "abcdef\xC3\xA9"},
+        {true, "", "txt1.txt.str = \"abcdefg\xB0\xA1\"; t1.txt.str = txt1.txt.str;", "abcdefg"},
+        {true, "", "txt1.txt.str = \"abcdef\xB0\xA1\"; t1.txt.str = txt1.txt.str;", "abcdef\xB0\xA1"},
     };
     for (const auto &c : cases) {
         fake::reset();
