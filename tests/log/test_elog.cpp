@@ -551,8 +551,15 @@ TEST_F(Elog, LockSwitchedOnMidLineStaysBalanced)
     elog_output_lock();
     elog_set_output_lock_enabled(true);
     elog_output_unlock();
+    // Switching again with no line in progress must neither take nor release the lock.
+    elog_set_output_lock_enabled(false);
+    elog_set_output_lock_enabled(true);
     auto other = std::async(std::launch::async, [] { elog_output(ELOG_LVL_ERROR, "t", "f", "fn", 1, "other"); });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const bool done = other.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!done) {
+        elog_port_unlock(); // give up the lock a wrong switch left with this thread, so the other one ends
+    }
+    ASSERT_TRUE(done);
     EXPECT_EQ(g_lines.size(), 1u);
 }
 
