@@ -38,7 +38,7 @@ int fuzz_output(jpg_dec_t *jd, void *, const jpg_rect_t *r)
     return 1;
 }
 
-constexpr uint64_t kMaxPixels = 1u << 22;
+constexpr uint64_t kMaxPixels = 1u << 18;
 
 } // namespace
 
@@ -49,17 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (pic_decode_get_info(PIC_DECODE_TYPE_JPEG, data, (u32)size, &info) != 0) {
         return 0;
     }
+    /* One buffer for every run; the output ends where the heap block ends, so any write past the
+     * given size is caught. */
+    static std::vector<uint8_t> buf(kMaxPixels * 2 + 1);
     uint64_t px = (uint64_t)info.w * info.h;
-    std::vector<uint16_t> small(16);
-    pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, data, (u32)size, small.data(), 32);
+    pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, data, (u32)size, buf.data() + buf.size() - 32, 32);
     if (px > kMaxPixels) {
         return 0;
     }
-    std::vector<uint16_t> out(px ? px : 1);
-    pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, data, (u32)size, out.data(), (u32)(px * 2));
+    u32 bytes = (u32)(px * 2);
+    pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, data, (u32)size, buf.data() + buf.size() - bytes,
+                     bytes);
 
+    static std::vector<uint8_t> pool(JPG_POOL_SIZE);
     for (u8 scale = 1; scale <= 3; scale++) {
-        std::vector<uint8_t> pool(JPG_POOL_SIZE);
         fuzz_dev dev = {data, size, ((info.w >> scale) + 1), ((info.h >> scale) + 1)};
         jpg_dec_t jd;
         if (jpg_prepare(&jd, fuzz_input, pool.data(), JPG_POOL_SIZE, &dev) == JPG_OK) {

@@ -185,6 +185,14 @@ TEST(Bmp, InfoReportsAbsoluteHeightAndRefusesBadHeaders)
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, top_down.data(), (uint32_t)top_down.size(), &info), 0);
     EXPECT_EQ(info.h, 100u);
 
+    /* No pixels at all: nothing is written, whatever the row count says. */
+    std::vector<uint8_t> empty = make_bmp(0x10000, 0x7FFFFFFF, 24, 0, {});
+    uint8_t out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
+    EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_BMP, PIC_DECODE_FMT_RGB565, empty.data(), (uint32_t)empty.size(), out,
+                               sizeof(out)),
+              0);
+    EXPECT_EQ(out[0], 0xA5);
+
     std::vector<uint8_t> not_bm = bottom_up;
     not_bm[1] = 'N';
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, not_bm.data(), (uint32_t)not_bm.size(), &info), -3);

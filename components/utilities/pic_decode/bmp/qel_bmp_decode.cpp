@@ -188,6 +188,9 @@ static int _decode_image(u8 fmt, const void *data, u32 len, void *out, u32 out_s
     if ((u64)w.width * w.row_count * out_px_size > out_size) {
         return -4;
     }
+    if (w.width == 0 || w.row_count == 0) {
+        return 0; /* nothing to convert: no walk over rows of zero pixels */
+    }
     if (fmt == PIC_DECODE_FMT_RGB565) {
         _bmp_to_rgb565(&w, static_cast<u8 *>(out));
     } else {
