@@ -49,7 +49,9 @@ int flash_write(const void *data, uint32_t len, uint32_t offset)
     if (!s_flash.open || data == nullptr || (uint64_t)offset + len > s_flash.data.size()) {
         return -1;
     }
-    std::memcpy(s_flash.data.data() + offset, data, len);
+    if (len != 0) {
+        std::memcpy(s_flash.data.data() + offset, data, len);
+    }
     return 0;
 }
 

@@ -300,7 +300,7 @@ bool write_file(const std::string &path, const bytes &data)
     if (fp == nullptr) {
         return false;
     }
-    bool ok = std::fwrite(data.data(), 1, data.size(), fp) == data.size();
+    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), fp) == data.size();
     return std::fclose(fp) == 0 && ok;
 }
 
