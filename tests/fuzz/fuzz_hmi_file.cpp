@@ -10,6 +10,7 @@
 #include "components/utilities/qel_crc.h"
 #include "hmi/core/hmi_file.h"
 #include "hmi/port/hmi_mem.h"
+#include "log/elog.h"
 #include "support/fakes.h"
 
 namespace {
@@ -124,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool ready = [] {
         fakes::use_pc_bindings();
+        elog_set_output_enabled(false);
         hmi_mem_register(&s_mem);
         return true;
     }();
