@@ -82,7 +82,7 @@ struct config {
     uint32_t baud = 7;
     uint32_t addr = 0xFFFFFFFFu;
     uint8_t mask = 1;
-    std::optional<bytes> raw;
+    std::optional<bytes> raw = std::nullopt;
     bytes to_bytes() const;
 };
 
