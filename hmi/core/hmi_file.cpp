@@ -139,6 +139,21 @@ static u64 _hmi_file_res_pos(hmi_file_sec_idx_t sec, u32 rec_ofs, u32 ofs)
     return (u64)s_hmi_file.pro_dsc->sec[sec].ofs + rec_ofs + ofs;
 }
 
+// Ids of -1 name no resource, whatever the table holds.
+template <typename T> static T *_hmi_file_find_named(T *tab, u16 num, i16 id)
+{
+    return id == -1 ? nullptr : _hmi_file_find(tab, num, id);
+}
+
+// Read len bytes at ofs within the data of a record found in section sec; -1 when there is no record.
+template <typename T> static int _hmi_file_res_read(hmi_file_sec_idx_t sec, const T *rec, u32 ofs, u32 len, void *buf)
+{
+    if (rec == nullptr) {
+        return -1;
+    }
+    return _hmi_file_read(_hmi_file_res_pos(sec, rec->ofs, ofs), buf, len);
+}
+
 int hmi_file_pic_get_by_index(u16 index, hmi_file_res_t *out)
 {
     if (!s_hmi_file.loaded || index >= s_hmi_file.pic_num || out == nullptr) {
@@ -165,19 +180,12 @@ int hmi_file_pic_get(i16 id, hmi_file_res_t *out)
 int hmi_file_pic_read(i16 id, void *buf)
 {
     const hmi_file_res_t *rec = _hmi_file_find(s_hmi_file.pic, s_hmi_file.pic_num, id);
-    if (rec == nullptr) {
-        return -1;
-    }
-    return _hmi_file_read(_hmi_file_res_pos(HMI_FILE_SEC_PIC, rec->ofs, 0), buf, rec->size);
+    return _hmi_file_res_read(HMI_FILE_SEC_PIC, rec, 0, rec != nullptr ? rec->size : 0, buf);
 }
 
 int hmi_file_pic_read_part(i16 id, u32 len, u32 ofs, void *buf)
 {
-    const hmi_file_res_t *rec = _hmi_file_find(s_hmi_file.pic, s_hmi_file.pic_num, id);
-    if (rec == nullptr) {
-        return -1;
-    }
-    return _hmi_file_read(_hmi_file_res_pos(HMI_FILE_SEC_PIC, rec->ofs, ofs), buf, len);
+    return _hmi_file_res_read(HMI_FILE_SEC_PIC, _hmi_file_find(s_hmi_file.pic, s_hmi_file.pic_num, id), ofs, len, buf);
 }
 
 hmi_file_font_t *hmi_file_font_get(u16 index)
@@ -223,44 +231,27 @@ int hmi_file_page_read(u32 ofs, u32 len, void *buf)
 
 const hmi_file_audio_t *hmi_file_audio_get(i16 id)
 {
-    if (id == -1) {
-        return nullptr;
-    }
-    return _hmi_file_find(s_hmi_file.audio, s_hmi_file.audio_num, id);
+    return _hmi_file_find_named(s_hmi_file.audio, s_hmi_file.audio_num, id);
 }
 
 int hmi_file_audio_read(i16 id, u32 ofs, u32 len, void *buf)
 {
-    const hmi_file_audio_t *rec = hmi_file_audio_get(id);
-    if (rec == nullptr) {
-        return -1;
-    }
-    return _hmi_file_read(_hmi_file_res_pos(HMI_FILE_SEC_AUDIO, rec->ofs, ofs), buf, len);
+    return _hmi_file_res_read(HMI_FILE_SEC_AUDIO, hmi_file_audio_get(id), ofs, len, buf);
 }
 
 const hmi_file_res_t *hmi_file_video_get(i16 id)
 {
-    if (id == -1) {
-        return nullptr;
-    }
-    return _hmi_file_find(s_hmi_file.video, s_hmi_file.video_num, id);
+    return _hmi_file_find_named(s_hmi_file.video, s_hmi_file.video_num, id);
 }
 
 int hmi_file_video_read(i16 id, u32 ofs, u32 len, void *buf)
 {
-    const hmi_file_res_t *rec = hmi_file_video_get(id);
-    if (rec == nullptr) {
-        return -1;
-    }
-    return _hmi_file_read(_hmi_file_res_pos(HMI_FILE_SEC_VIDEO, rec->ofs, ofs), buf, len);
+    return _hmi_file_res_read(HMI_FILE_SEC_VIDEO, hmi_file_video_get(id), ofs, len, buf);
 }
 
 const hmi_file_res_t *hmi_file_gif_get(i16 id)
 {
-    if (id == -1) {
-        return nullptr;
-    }
-    return _hmi_file_find(s_hmi_file.gif, s_hmi_file.gif_num, id);
+    return _hmi_file_find_named(s_hmi_file.gif, s_hmi_file.gif_num, id);
 }
 
 u32 hmi_file_gif_get_addr(i16 id)
@@ -275,11 +266,7 @@ u32 hmi_file_gif_get_addr(i16 id)
 
 int hmi_file_gif_read(i16 id, u32 len, u32 ofs, void *buf)
 {
-    const hmi_file_res_t *rec = hmi_file_gif_get(id);
-    if (rec == nullptr) {
-        return -1;
-    }
-    return _hmi_file_read(_hmi_file_res_pos(HMI_FILE_SEC_GIF, rec->ofs, ofs), buf, len);
+    return _hmi_file_res_read(HMI_FILE_SEC_GIF, hmi_file_gif_get(id), ofs, len, buf);
 }
 
 int hmi_file_cfg_read(void *buf, u32 len)

@@ -1,7 +1,6 @@
 // Board parameters read from packages made by the package writer.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,22 +8,10 @@
 #include <string>
 
 #include "board/pc/applications/board_param.h"
+#include "support/fakes.h"
 #include "support/pkg_writer.h"
 
 namespace {
-
-int open_fds()
-{
-    int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    while (d != nullptr && readdir(d) != nullptr) {
-        n++;
-    }
-    if (d != nullptr) {
-        closedir(d);
-    }
-    return n;
-}
 
 class BoardParam : public ::testing::Test {
   protected:
@@ -101,9 +88,9 @@ TEST_F(BoardParam, EachDefectGivesItsCode)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path_);
         ASSERT_TRUE(c.make(path_));
-        int fds = open_fds();
+        int fds = fakes::open_fd_count();
         EXPECT_EQ(board_param_init(path_.c_str()), c.code);
-        EXPECT_EQ(open_fds(), fds);
+        EXPECT_EQ(fakes::open_fd_count(), fds);
     }
 }
 

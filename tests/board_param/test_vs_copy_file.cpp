@@ -1,7 +1,6 @@
 // The whole-file copy of the package.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,22 +9,10 @@
 #include <string>
 
 #include "board/pc/applications/vs_copy_file.h"
+#include "support/fakes.h"
 #include "support/pkg_writer.h"
 
 namespace {
-
-int open_fds()
-{
-    int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    while (d != nullptr && readdir(d) != nullptr) {
-        n++;
-    }
-    if (d != nullptr) {
-        closedir(d);
-    }
-    return n;
-}
 
 pkgw::bytes read_all(const std::string &path)
 {
@@ -57,9 +44,9 @@ TEST_F(VsCopyFile, CopiesWholeFilesAndReplacesALongerCopy)
         SCOPED_TRACE(data.size());
         ASSERT_TRUE(pkgw::write_file(dst_, pkgw::bytes(data.size() + 100, 0xEE)));
         ASSERT_TRUE(pkgw::write_file(src_, data));
-        int fds = open_fds();
+        int fds = fakes::open_fd_count();
         EXPECT_EQ(_vs_copy_hmi_file(src_.c_str(), dst_.c_str()), 0);
-        EXPECT_EQ(open_fds(), fds);
+        EXPECT_EQ(fakes::open_fd_count(), fds);
         EXPECT_EQ(read_all(dst_), data);
     }
 }
@@ -67,9 +54,9 @@ TEST_F(VsCopyFile, CopiesWholeFilesAndReplacesALongerCopy)
 TEST_F(VsCopyFile, MissingSourceLeavesAnEmptyCopyAndNoOpenFile)
 {
     ASSERT_TRUE(pkgw::write_file(dst_, pkgw::bytes(50, 1)));
-    int fds = open_fds();
+    int fds = fakes::open_fd_count();
     EXPECT_EQ(_vs_copy_hmi_file(src_.c_str(), dst_.c_str()), -1);
-    EXPECT_EQ(open_fds(), fds);
+    EXPECT_EQ(fakes::open_fd_count(), fds);
     ASSERT_TRUE(std::filesystem::exists(dst_));
     EXPECT_EQ(std::filesystem::file_size(dst_), 0u);
 }
@@ -77,9 +64,9 @@ TEST_F(VsCopyFile, MissingSourceLeavesAnEmptyCopyAndNoOpenFile)
 TEST_F(VsCopyFile, UnwritableCopyClosesTheSource)
 {
     ASSERT_TRUE(pkgw::write_file(src_, pkgw::bytes(50, 1)));
-    int fds = open_fds();
+    int fds = fakes::open_fd_count();
     EXPECT_EQ(_vs_copy_hmi_file(src_.c_str(), (dir_ + "/no/such/folder").c_str()), -1);
-    EXPECT_EQ(open_fds(), fds);
+    EXPECT_EQ(fakes::open_fd_count(), fds);
 }
 
 // The source is opened for reading and writing: a read-only one is refused. Run as an ordinary user in
@@ -109,9 +96,9 @@ TEST_F(VsCopyFile, ShortWriteIsReported)
     for (size_t n : {size_t{10}, size_t{1} << 20}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(pkgw::write_file(src_, pkgw::bytes(n, 1)));
-        int fds = open_fds();
+        int fds = fakes::open_fd_count();
         EXPECT_EQ(_vs_copy_hmi_file(src_.c_str(), "/dev/full"), -4);
-        EXPECT_EQ(open_fds(), fds);
+        EXPECT_EQ(fakes::open_fd_count(), fds);
     }
 }
 

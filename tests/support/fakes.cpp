@@ -1,6 +1,8 @@
 // Test support: PC bindings, in-memory package file, fault injection.
 #include "support/fakes.h"
 
+#include <dirent.h>
+
 #include <cstring>
 
 #include "components/utilities/mem/qel_mem.h"
@@ -194,6 +196,19 @@ pool_filler::~pool_filler()
     for (void *p : blocks_) {
         qel_free(p, __FILE__, __LINE__);
     }
+}
+
+int open_fd_count()
+{
+    int n = 0;
+    DIR *d = opendir("/proc/self/fd");
+    while (d != nullptr && readdir(d) != nullptr) {
+        n++;
+    }
+    if (d != nullptr) {
+        closedir(d);
+    }
+    return n;
 }
 
 } // namespace fakes

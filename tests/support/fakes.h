@@ -57,4 +57,7 @@ class pool_filler {
     std::vector<void *> blocks_;
 };
 
+/** Number of file descriptors the process holds open. */
+int open_fd_count();
+
 } // namespace fakes
