@@ -9,6 +9,7 @@
 
 #include "board/pc/applications/board_param.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/pkg_writer.h"
 
 namespace {
@@ -54,29 +55,31 @@ TEST_F(BoardParam, EachDefectGivesItsCode)
     struct {
         const char *name;
         int code;
+        const char *log;
         std::function<bool(const std::string &)> make;
     } cases[] = {
-        {"missing file", -1, [](const std::string &) { return true; }},
-        {"empty file", -2, [](const std::string &p) { return pkgw::write_file(p, {}); }},
-        {"header cut short", -2,
+        {"missing file", -1, "file open fail:", [](const std::string &) { return true; }},
+        {"empty file", -2, "header read error! read cnt=0",
+         [](const std::string &p) { return pkgw::write_file(p, {}); }},
+        {"header cut short", -2, "header read error! read cnt=127",
          [](const std::string &p) {
              pkgw::bytes b = pkgw::minimal().build();
              b.resize(127);
              return pkgw::write_file(p, b);
          }},
-        {"header checksum", -2,
+        {"header checksum", -2, "header crc32 error !",
          [](const std::string &p) {
              pkgw::package pk = pkgw::minimal();
              pk.defect.bad_header_crc = true;
              return pk.write(p);
          }},
-        {"section table cut short", -3,
+        {"section table cut short", -3, "pro_dsc read error! read cnt=143",
          [](const std::string &p) {
              pkgw::bytes b = pkgw::minimal().build();
              b.resize(128 + 143);
              return pkgw::write_file(p, b);
          }},
-        {"configuration block cut short", -4,
+        {"configuration block cut short", -4, "cfg_info read error! read cnt=63",
          [](const std::string &p) {
              pkgw::layout l;
              pkgw::bytes b = pkgw::minimal().build(&l);
@@ -89,8 +92,10 @@ TEST_F(BoardParam, EachDefectGivesItsCode)
         std::filesystem::remove(path_);
         ASSERT_TRUE(c.make(path_));
         int fds = fakes::open_fd_count();
+        log_lines::capture log;
         EXPECT_EQ(board_param_init(path_.c_str()), c.code);
         EXPECT_EQ(fakes::open_fd_count(), fds);
+        EXPECT_NE(log.text().find(c.log), std::string::npos) << log.text();
     }
 }
 

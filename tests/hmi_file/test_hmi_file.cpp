@@ -12,6 +12,7 @@
 #include "hmi/core/hmi_file.h"
 #include "hmi/port/pc/pc_drv_flash.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/pkg_writer.h"
 
 namespace {
@@ -297,7 +298,9 @@ TEST_F(HmiFile, EveryDefectGivesItsCodeAndLeavesNothingBehind)
             c.cut(file, where);
         }
         u32 free_before = qel_mem_get_remain_size();
+        log_lines::capture log;
         EXPECT_EQ(load(file), c.code);
+        EXPECT_NE(log.text().find("hmi_file_init ret : " + std::to_string(c.code)), std::string::npos) << log.text();
         EXPECT_EQ(fakes::mem_flash_opens(), fakes::mem_flash_closes());
         expect_nothing_loaded();
         EXPECT_EQ(qel_mem_get_remain_size(), free_before);
@@ -308,7 +311,9 @@ TEST_F(HmiFile, UnopenablePackageGivesMinusOne)
 {
     fakes::mem_flash_install(pkgw::minimal().build());
     fakes::mem_flash_fail_open(true);
+    log_lines::capture log;
     EXPECT_EQ(hmi_file_init("pack_sim.zq"), -1);
+    EXPECT_NE(log.text().find("file open file : pack_sim.zq"), std::string::npos) << log.text();
     expect_nothing_loaded();
 }
 
@@ -316,7 +321,9 @@ TEST_F(HmiFile, FailingMutexCreationGivesMinusTwoAndClosesTheFile)
 {
     fakes::mutex_failure no_mutex;
     u32 free_before = qel_mem_get_remain_size();
+    log_lines::capture log;
     EXPECT_EQ(load(full_package()), -2);
+    EXPECT_NE(log.text().find("hmi file os hmi_file.read_mutex fail!!"), std::string::npos) << log.text();
     EXPECT_EQ(fakes::mem_flash_opens(), 1);
     EXPECT_EQ(fakes::mem_flash_closes(), 1);
     expect_nothing_loaded();

@@ -20,6 +20,7 @@
 #define BOARD_PARAM_WIDTH_AT 74
 #define BOARD_PARAM_HEIGHT_AT 76
 #define BOARD_PARAM_DIR_AT 5
+#define BOARD_PARAM_CRC_ERR (-20) /* internal: told apart from a short header for its message, reported as -2 */
 
 // Copies of the package's header, section table and configuration block; zero before the first read.
 typedef struct {
@@ -49,26 +50,24 @@ static size_t _board_param_read_at(FILE *fp, u32 ofs, u8 *dst, size_t len)
     return std::fread(dst, 1, len, fp);
 }
 
-static int _board_param_read(FILE *fp)
+// Steps 2 to 5: 0, or the failing step's code with the count it read.
+static int _board_param_read(FILE *fp, size_t *cnt)
 {
     board_param_t *s = &s_board_param;
-    size_t n = _board_param_read_at(fp, 0, s->header, sizeof(s->header));
-    if (n != sizeof(s->header)) {
-        log_e("header read error! read cnt=%d", (int)n);
+    *cnt = _board_param_read_at(fp, 0, s->header, sizeof(s->header));
+    if (*cnt != sizeof(s->header)) {
         return -2;
     }
     if (qel_crc32(s->header, BOARD_PARAM_CRC_LEN, 0xFFFFFFFFu) != _board_param_u32(s->header + BOARD_PARAM_CRC_AT)) {
-        log_e("header crc32 error !");
-        return -2;
+        return BOARD_PARAM_CRC_ERR;
     }
-    n = _board_param_read_at(fp, _board_param_u32(s->header + BOARD_PARAM_PRO_OFS_AT), s->pro_dsc, sizeof(s->pro_dsc));
-    if (n != sizeof(s->pro_dsc)) {
-        log_e("pro_dsc read error! read cnt=%d", (int)n);
+    *cnt =
+        _board_param_read_at(fp, _board_param_u32(s->header + BOARD_PARAM_PRO_OFS_AT), s->pro_dsc, sizeof(s->pro_dsc));
+    if (*cnt != sizeof(s->pro_dsc)) {
         return -3;
     }
-    n = _board_param_read_at(fp, _board_param_u32(s->pro_dsc + BOARD_PARAM_CFG_OFS_AT), s->cfg, sizeof(s->cfg));
-    if (n != sizeof(s->cfg)) {
-        log_e("cfg_info read error! read cnt=%d", (int)n);
+    *cnt = _board_param_read_at(fp, _board_param_u32(s->pro_dsc + BOARD_PARAM_CFG_OFS_AT), s->cfg, sizeof(s->cfg));
+    if (*cnt != sizeof(s->cfg)) {
         return -4;
     }
     return 0;
@@ -81,8 +80,26 @@ int board_param_init(const char *path)
         log_e("file open fail:%s", path != nullptr ? path : "(null)");
         return -1;
     }
-    int ret = _board_param_read(fp);
+    size_t cnt = 0;
+    int ret = _board_param_read(fp, &cnt);
     std::fclose(fp);
+    switch (ret) {
+        case -2:
+            log_e("header read error! read cnt=%d", (int)cnt);
+            break;
+        case BOARD_PARAM_CRC_ERR:
+            log_e("header crc32 error !");
+            ret = -2;
+            break;
+        case -3:
+            log_e("pro_dsc read error! read cnt=%d", (int)cnt);
+            break;
+        case -4:
+            log_e("cfg_info read error! read cnt=%d", (int)cnt);
+            break;
+        default:
+            break;
+    }
     return ret;
 }
 
