@@ -242,10 +242,10 @@ const pc_fb_timer_ops_t g_timer_ops = {
 
 } // namespace
 
-// The PC devices themselves, headless: a window of the board's own on the offscreen driver.
+// The PC devices themselves, headless: a window of the board's own on the dummy driver.
 TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(pc_fb_timer_register(&g_timer_ops), 0);
     static const board_devs_t real = {

@@ -1,4 +1,4 @@
-// The frame-buffer and touch devices on SDL's offscreen video driver, with a window of their own.
+// The frame-buffer and touch devices on SDL's dummy video driver, with a window of their own.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class DrvFb : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(pc_fb_timer_register(&g_timer_ops), 0);

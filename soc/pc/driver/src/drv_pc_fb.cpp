@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hmi/port/hmi_os.h"
 #include "log/elog.h"
+#include "soc/pc/driver/src/drv_pc_lock.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
 
 #define PC_FB_TITLE "KorvantaHMI模拟器"
@@ -39,22 +39,6 @@ static struct {
 
 // The layer-1 window, the enable flag and the buffers change on other threads than the refresh; they are
 // set under the global HMI lock, which the refresh thread holds while it steps LVGL.
-class pc_fb_lock {
-  public:
-    pc_fb_lock() : held_(hmi_os_thread_lock() == 0) {}
-    ~pc_fb_lock()
-    {
-        if (held_) {
-            hmi_os_thread_unlock();
-        }
-    }
-    pc_fb_lock(const pc_fb_lock &) = delete;
-    pc_fb_lock &operator=(const pc_fb_lock &) = delete;
-
-  private:
-    bool held_;
-};
-
 int pc_fb_timer_register(const pc_fb_timer_ops_t *ops)
 {
     if (ops == nullptr || ops->create == nullptr || ops->del == nullptr) {
@@ -336,7 +320,7 @@ static int _pc_fb_layer_enable(drv_fb_t *fb, u8 layer, int on)
     if (fb == nullptr || layer != 1) {
         return 0;
     }
-    pc_fb_lock lock;
+    drv_pc_hmi_lock lock;
     fb->layer1_en = on != 0;
     if (fb->layer1_buf != nullptr) {
         std::memset(fb->layer1_buf, 0, _pc_fb_layer_bytes(fb));
@@ -349,7 +333,7 @@ static int _pc_fb_set_layer_buf(drv_fb_t *fb, u8 layer, void *buf)
     if (fb == nullptr || fb->param == nullptr || layer >= fb->param->layers || layer > 1) {
         return 0;
     }
-    pc_fb_lock lock;
+    drv_pc_hmi_lock lock;
     if (layer == 0) {
         fb->layer0_buf = buf;
     } else {
@@ -376,7 +360,7 @@ static int _pc_fb_set_layer_window(drv_fb_t *fb, u8 layer, i16 x, i16 y, u16 w, 
     if (fb == nullptr || layer != 1) {
         return 0;
     }
-    pc_fb_lock lock;
+    drv_pc_hmi_lock lock;
     fb->layer1_x = x;
     fb->layer1_y = y;
     fb->layer1_w = w;

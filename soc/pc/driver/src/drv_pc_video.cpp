@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "components/utilities/mem/qel_mem.h"
-#include "hmi/port/hmi_os.h"
 #include "hmi/port/hmi_pic.h"
 #include "log/elog.h"
+#include "soc/pc/driver/src/drv_pc_lock.h"
 
 static int _pc_video_open(drv_video_t *v);
 static int _pc_video_ioctl(drv_video_t *v, u8 cmd, void *arg);
@@ -240,26 +240,6 @@ static bool _pc_video_started(drv_video_t *v)
 
 // The shared picture decoder and layer 1 are used under the global HMI lock, so that the refresh never
 // shows half a frame.
-class pc_video_hmi_lock {
-  public:
-    pc_video_hmi_lock() : held_(hmi_os_thread_lock() == 0) {}
-    ~pc_video_hmi_lock()
-    {
-        if (held_) {
-            hmi_os_thread_unlock();
-        }
-    }
-    bool held() const
-    {
-        return held_;
-    }
-    pc_video_hmi_lock(const pc_video_hmi_lock &) = delete;
-    pc_video_hmi_lock &operator=(const pc_video_hmi_lock &) = delete;
-
-  private:
-    bool held_;
-};
-
 // Decode one frame into layer 1, turned for rotations 1 and 3. Frames larger than the screen (turned
 // size at 1 and 3) are refused before anything is decoded.
 static int _pc_video_draw(drv_video_t *v, const void *jpeg, u32 len)
@@ -283,7 +263,7 @@ static int _pc_video_draw(drv_video_t *v, const void *jpeg, u32 len)
     }
     const u32 cap = fb->width * fb->height * fb->bits_per_pixel / 8;
     if (!turn) {
-        pc_video_hmi_lock lock;
+        drv_pc_hmi_lock lock;
         if (!lock.held() || hmi_pic_decode(PC_VIDEO_PIC_JPEG, PC_VIDEO_FMT_RGB565, jpeg, len, out, cap) != 0) {
             return s_decode_err[dir];
         }
@@ -295,7 +275,7 @@ static int _pc_video_draw(drv_video_t *v, const void *jpeg, u32 len)
     }
     int r = 0;
     {
-        pc_video_hmi_lock lock;
+        drv_pc_hmi_lock lock;
         if (!lock.held() || hmi_pic_decode(PC_VIDEO_PIC_JPEG, PC_VIDEO_FMT_RGB565, jpeg, len, tmp, cap) != 0) {
             r = s_decode_err[dir];
         } else if (dir == 1) {
