@@ -37,8 +37,6 @@ static struct {
     std::atomic<u8> quit{0};              /**< the window asked to close */
 } s_pc_fb;
 
-// The layer-1 window, the enable flag and the buffers change on other threads than the refresh; they are
-// set under the global HMI lock, which the refresh thread holds while it steps LVGL.
 int pc_fb_timer_register(const pc_fb_timer_ops_t *ops)
 {
     if (ops == nullptr || ops->create == nullptr || ops->del == nullptr) {
@@ -315,6 +313,8 @@ static u8 _pc_fb_get_backlight(drv_fb_t *fb)
     return fb == nullptr ? 0 : fb->backlight;
 }
 
+// The layer-1 window, the enable flag and the buffers change on other threads than the refresh; they are
+// set under the global HMI lock, which the refresh thread holds while it steps LVGL.
 static int _pc_fb_layer_enable(drv_fb_t *fb, u8 layer, int on)
 {
     if (fb == nullptr || layer != 1) {
