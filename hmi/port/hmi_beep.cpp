@@ -2,6 +2,7 @@
 #include "hmi/port/hmi_beep.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "board/board_dev.h"
 #include "hmi/port/hmi_os.h"
@@ -10,6 +11,7 @@
 #define HMI_BEEP_PRIORITY 6
 
 typedef struct {
+    std::mutex lock; // keeps the queue alive while a request is being queued
     std::atomic<hmi_os_queue_t> queue;
     hmi_os_task_t task;
 } hmi_beep_t;
@@ -20,8 +22,7 @@ static void _hmi_task_beep(void *arg);
 
 int hmi_beep_init(void)
 {
-    s_beep.queue.store(nullptr);
-    s_beep.task = nullptr;
+    hmi_beep_deinit();
     hmi_os_queue_t queue = hmi_os_queue_create(HMI_BEEP_QUEUE_LEN, sizeof(hmi_beep_msg_t));
     s_beep.queue.store(queue);
     if (queue != nullptr) {
@@ -40,6 +41,7 @@ void hmi_beep_deinit(void)
         hmi_os_task_delete(s_beep.task);
         s_beep.task = nullptr;
     }
+    std::lock_guard<std::mutex> guard(s_beep.lock);
     hmi_os_queue_t queue = s_beep.queue.exchange(nullptr);
     if (queue != nullptr) {
         hmi_os_queue_delete(queue);
@@ -48,6 +50,7 @@ void hmi_beep_deinit(void)
 
 int hmi_beep(u32 time_ms, u32 freq)
 {
+    std::lock_guard<std::mutex> guard(s_beep.lock);
     hmi_os_queue_t queue = s_beep.queue.load();
     if (queue == nullptr) {
         return -1;

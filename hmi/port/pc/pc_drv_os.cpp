@@ -148,8 +148,7 @@ void pc_drv_os_altstack_remove(void)
     if ((old.ss_flags & SS_DISABLE) != 0 || old.ss_sp == nullptr) {
         old = {};
         old.ss_flags = SS_DISABLE;
-    }
-    if ((old.ss_flags & SS_DISABLE) == 0) {
+    } else {
         old.ss_flags = 0;
     }
     sigaltstack(&old, nullptr);
@@ -312,6 +311,15 @@ static void _pc_os_task_delete(hmi_os_task_t task)
     task_wake(task);
     pthread_join(task->thread, nullptr);
     task_free(task);
+}
+
+bool pc_drv_os_task_waiting(hmi_os_task_t task)
+{
+    if (task == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> g(task->guard);
+    return task->wait_mx != nullptr;
 }
 
 static bool _pc_os_task_should_stop(void)

@@ -22,5 +22,8 @@ int pc_drv_os_altstack_install(void);
 /** Remove and free the calling thread's alternate signal stack. */
 void pc_drv_os_altstack_remove(void);
 
+/** True while the task is inside one of its cancellable waits (receive, delay, global-lock wait). */
+bool pc_drv_os_task_waiting(hmi_os_task_t task);
+
 /** Replace the tick clock (milliseconds) for tests; null restores the monotonic clock. */
 void pc_drv_os_set_clock(u32 (*now_ms)(void));
