@@ -55,8 +55,8 @@ int board_init(int hwnd);
  * and a video output. The same codes. */
 int board_init_standalone(void);
 
-/** Stop the video output and close the audio output, free the frame buffers and the window, reset the
- * pool. The table keeps its pointers until the next bring-up clears it. Safe on a partial bring-up and
+/** Stop the video output and close the audio output, free the frame buffers and the window, then the
+ * pool's tear-down hook. The table keeps its pointers until the next bring-up clears it. Safe on a partial bring-up and
  * twice. */
 void board_deinit(void);
 

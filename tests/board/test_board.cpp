@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/pc/board.h"
+#include "components/utilities/mem/qel_mem.h"
 #include "soc/pc/driver/src/drv_pc_audio.h"
 #include "soc/pc/driver/src/drv_pc_beep.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
@@ -16,6 +17,13 @@
 #include "soc/pc/driver/src/drv_pc_video.h"
 
 namespace {
+
+// Every bring-up initialises SDL, fakes or not: headless drivers for the whole program.
+const bool g_headless = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
+}();
 
 struct fake_board {
     std::vector<std::string> calls;
@@ -245,8 +253,6 @@ const pc_fb_timer_ops_t g_timer_ops = {
 // The PC devices themselves, headless: a window of the board's own on the dummy driver.
 TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(pc_fb_timer_register(&g_timer_ops), 0);
     static const board_devs_t real = {
         [] { return (u16)64; }, [] { return (u16)48; }, [] { return (u8)1; }, pc_fb_init,       pc_fb_deinit,
@@ -254,7 +260,8 @@ TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
         qel_vplayer_init,       drv_pc_rtc_init,        drv_pc_beep_init,
     };
     board_set_devs(&real);
-    for (int round = 0; round < 2; round++) {
+    u32 pool_free = 0;
+    for (int round = 0; round < 3; round++) {
         SCOPED_TRACE(round);
         ASSERT_EQ(board_init_standalone(), 0);
         board_dev_t *t = board_dev_get();
@@ -265,6 +272,13 @@ TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
         ASSERT_NE(t->video, nullptr);
         EXPECT_EQ(t->video->fb, t->fb);
         EXPECT_EQ(t->video->ops->start(t->video), 0);
+        drv_audio_param_t ap{};
+        ap.sample_rate = 8000;
+        ap.channels = 1;
+        ap.bits = 16;
+        ap.buffer_size = 512;
+        EXPECT_EQ(t->audio->ops->open(t->audio), 0);
+        EXPECT_EQ(t->audio->ops->ioctl(t->audio, DRV_AUDIO_CMD_SET, &ap), 0);
         pc_fb_refresh(t->fb);
         struct tm now {};
         EXPECT_EQ(t->rtc->ops->get(t->rtc, &now), 0);
@@ -274,7 +288,14 @@ TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
         EXPECT_EQ(g_timers_live, 0);
         EXPECT_EQ(t->fb->window, nullptr);
         EXPECT_EQ(t->video->pacer, nullptr);
+        EXPECT_EQ(t->audio->mix_buf, nullptr);
         board_deinit();
+        // Started video and opened audio included, a bring-up and tear-down leaves the pool as it was.
+        if (round == 0) {
+            pool_free = qel_mem_get_remain_size();
+        } else {
+            EXPECT_EQ(qel_mem_get_remain_size(), pool_free);
+        }
     }
     // A window id that SDL cannot wrap fails the frame buffer.
     EXPECT_EQ(board_init(12345), BOARD_ERR_FB);

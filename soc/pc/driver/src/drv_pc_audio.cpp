@@ -30,10 +30,8 @@ drv_audio_t *drv_pc_audio_init(drv_audio_t *d)
     if (d == nullptr) {
         return nullptr;
     }
-    // A record brought up again may still hold the SDL side of an output that was never closed; its mix
-    // buffer went with the pool.
+    // A record brought up again may still hold an output that was never closed.
     if (d->ops == &s_pc_audio_ops) {
-        d->mix_buf = nullptr;
         _pc_close(d);
     }
     std::memset(d, 0, sizeof(*d));

@@ -13,8 +13,8 @@ static void _pc_beep_set(drv_beep_t *b, u32 freq);
 
 static constexpr drv_beep_ops_t s_pc_beep_ops = {_pc_beep_on, _pc_beep_off, _pc_beep_set};
 
-// Process-wide: the device and the loaded tone outlive every board bring-up, so the tone is held by SDL,
-// not in the pool that each tear-down resets.
+// Process-wide: the device and the loaded tone outlive every board bring-up, so the tone is held by SDL
+// rather than in the pool, whose figures each bring-up and tear-down must leave as they were.
 static struct {
     std::mutex lock;
     SDL_AudioDeviceID dev;
