@@ -15,6 +15,7 @@
 #include "log/elog.h"
 #include "soc/pc/driver/src/drv_pc_lock.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
+#include "soc/pc/driver/src/drv_pc_x11.h"
 
 #define PC_FB_TITLE "KorvantaHMI模拟器"
 
@@ -62,6 +63,8 @@ static SDL_Window *_pc_fb_open_window(int hwnd, u16 w, u16 h)
         SDL_Window *win = SDL_CreateWindowFrom((void *)(uintptr_t)(unsigned)hwnd);
         if (win == nullptr) {
             log_i("SDL_CreateWindowFrom error! code=%d", hwnd);
+        } else {
+            pc_x11_select_pointer(win);
         }
         return win;
     }
