@@ -12,8 +12,7 @@ std::vector<std::string> g_log;
 
 void log_cb(lv_event_t *e)
 {
-    g_log.push_back(std::string((const char *)lv_event_get_user_data(e)) + ":" +
-                    std::to_string(lv_event_get_code(e)));
+    g_log.push_back(std::string((const char *)lv_event_get_user_data(e)) + ":" + std::to_string(lv_event_get_code(e)));
 }
 
 class LvDisp : public LvEnv {
@@ -202,8 +201,8 @@ TEST_F(LvDisp, CoverCheckStartsFromCoverAndSkipsCoveredObjects)
     lv_obj_add_event_cb(
         lv_scr_act(), [](lv_event_t *) { screen_draws++; }, LV_EVENT_DRAW_MAIN, nullptr);
     lv_obj_add_event_cb(
-        o, [](lv_event_t *e) { initial = ((lv_cover_check_info_t *)lv_event_get_param(e))->res; },
-        LV_EVENT_COVER_CHECK, nullptr);
+        o, [](lv_event_t *e) { initial = ((lv_cover_check_info_t *)lv_event_get_param(e))->res; }, LV_EVENT_COVER_CHECK,
+        nullptr);
     lv_obj_invalidate(lv_scr_act());
     lv_refr_now(disp);
     EXPECT_EQ(screen_draws, 0);

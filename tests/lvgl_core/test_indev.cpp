@@ -266,8 +266,7 @@ TEST_F(LvScroll, DragScrollsAndSuppressesTheClick)
     static lv_point_t sum_at_begin;
     sum_at_begin = {99, 99};
     lv_obj_add_event_cb(
-        c,
-        [](lv_event_t *) { sum_at_begin = lv_indev_get_act()->proc.types.pointer.scroll_sum; },
+        c, [](lv_event_t *) { sum_at_begin = lv_indev_get_act()->proc.types.pointer.scroll_sum; },
         LV_EVENT_SCROLL_BEGIN, nullptr);
     static int scroll_events;
     scroll_events = 0;

@@ -43,12 +43,9 @@ TEST_F(LvStyle, StateSelectorsPickTheMostSpecificState)
         lv_state_t state;
         lv_opa_t main, indicator;
     } cases[] = {
-        {LV_STATE_DEFAULT, 10, 0},
-        {LV_STATE_PRESSED, 20, 0},
-        {LV_STATE_CHECKED, 30, 50},
-        {LV_STATE_CHECKED | LV_STATE_PRESSED, 40, 50},
-        {LV_STATE_FOCUSED, 10, 0},
-        {LV_STATE_FOCUSED | LV_STATE_PRESSED, 20, 0},
+        {LV_STATE_DEFAULT, 10, 0},  {LV_STATE_PRESSED, 20, 0},
+        {LV_STATE_CHECKED, 30, 50}, {LV_STATE_CHECKED | LV_STATE_PRESSED, 40, 50},
+        {LV_STATE_FOCUSED, 10, 0},  {LV_STATE_FOCUSED | LV_STATE_PRESSED, 20, 0},
     };
     for (const auto &c : cases) {
         o->state = c.state;

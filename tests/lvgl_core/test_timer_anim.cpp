@@ -134,8 +134,8 @@ struct PathCase {
 
 TEST_F(LvAnim, PathsRunFromStartToEnd)
 {
-    const PathCase cases[] = {{"linear", lv_anim_path_linear},   {"ease_in", lv_anim_path_ease_in},
-                              {"ease_out", lv_anim_path_ease_out}, {"ease_in_out", lv_anim_path_ease_in_out},
+    const PathCase cases[] = {{"linear", lv_anim_path_linear},       {"ease_in", lv_anim_path_ease_in},
+                              {"ease_out", lv_anim_path_ease_out},   {"ease_in_out", lv_anim_path_ease_in_out},
                               {"overshoot", lv_anim_path_overshoot}, {"bounce", lv_anim_path_bounce}};
     for (const auto &c : cases) {
         lv_anim_t a;
