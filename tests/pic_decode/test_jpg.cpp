@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 using namespace jpg_oracle;
 
@@ -505,6 +506,39 @@ TEST(JpgArithmetic, ZeroRunPastTheBlockIsCorrupt)
     EXPECT_EQ(run_core(craft_extreme(16, 16, 0xF0, 1), 0, run), JPG_CORRUPT); /* runs of 16 zeros reach 64 */
     EXPECT_EQ(run_core(craft_extreme(16, 16, 0xF1, 1), 0, run), JPG_CORRUPT);
     EXPECT_EQ(run_core(craft_extreme(16, 16, 0x81, 1), 0, run), JPG_OK); /* runs of 8 end at 64 */
+}
+
+/* Decoders keep no state between calls: threads decoding different pictures at once get the results of
+ * decoding them one at a time. */
+TEST(JpgThreads, ConcurrentDecodesMatchSequentialOnes)
+{
+    register_jpeg();
+    constexpr int kThreads = 4, kRounds = 25;
+    std::vector<std::vector<uint8_t>> jpegs;
+    std::vector<std::vector<uint16_t>> want;
+    for (int t = 0; t < kThreads; t++) {
+        jpegs.push_back(encode(make_image(48 + t, 40, pattern::shapes, (unsigned)t), enc_with(2, 1 + t % 2)));
+        want.emplace_back((size_t)(48 + t) * 40);
+        ASSERT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpegs[t].data(), (u32)jpegs[t].size(),
+                                   want[t].data(), (u32)(want[t].size() * 2)),
+                  0);
+    }
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            std::vector<uint16_t> out(want[t].size());
+            for (int i = 0; i < kRounds; i++) {
+                int r = pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpegs[t].data(),
+                                         (u32)jpegs[t].size(), out.data(), (u32)(out.size() * 2));
+                mismatches[t] += r != 0 || out != want[t];
+            }
+        });
+    }
+    for (std::thread &th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 } // namespace
