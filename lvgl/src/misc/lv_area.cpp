@@ -1,0 +1,271 @@
+/**
+ * @file lv_area.cpp
+ */
+#include "lv_area.h"
+#include "lv_math.h"
+
+void lv_area_set(lv_area_t *area_p, lv_coord_t x1, lv_coord_t y1, lv_coord_t x2, lv_coord_t y2)
+{
+    area_p->x1 = x1;
+    area_p->y1 = y1;
+    area_p->x2 = x2;
+    area_p->y2 = y2;
+}
+
+void lv_area_set_width(lv_area_t *area_p, lv_coord_t w)
+{
+    area_p->x2 = (lv_coord_t)(area_p->x1 + w - 1);
+}
+
+void lv_area_set_height(lv_area_t *area_p, lv_coord_t h)
+{
+    area_p->y2 = (lv_coord_t)(area_p->y1 + h - 1);
+}
+
+void _lv_area_set_pos(lv_area_t *area_p, lv_coord_t x, lv_coord_t y)
+{
+    lv_coord_t w = lv_area_get_width(area_p);
+    lv_coord_t h = lv_area_get_height(area_p);
+    area_p->x1 = x;
+    area_p->y1 = y;
+    lv_area_set_width(area_p, w);
+    lv_area_set_height(area_p, h);
+}
+
+uint32_t lv_area_get_size(const lv_area_t *area_p)
+{
+    int32_t w = area_p->x2 - area_p->x1 + 1;
+    int32_t h = area_p->y2 - area_p->y1 + 1;
+    if (w <= 0 || h <= 0)
+        return 0;
+    return (uint32_t)w * (uint32_t)h;
+}
+
+void lv_area_increase(lv_area_t *area, lv_coord_t w_extra, lv_coord_t h_extra)
+{
+    area->x1 = (lv_coord_t)(area->x1 - w_extra);
+    area->x2 = (lv_coord_t)(area->x2 + w_extra);
+    area->y1 = (lv_coord_t)(area->y1 - h_extra);
+    area->y2 = (lv_coord_t)(area->y2 + h_extra);
+}
+
+void lv_area_move(lv_area_t *area, lv_coord_t x_ofs, lv_coord_t y_ofs)
+{
+    area->x1 = (lv_coord_t)(area->x1 + x_ofs);
+    area->x2 = (lv_coord_t)(area->x2 + x_ofs);
+    area->y1 = (lv_coord_t)(area->y1 + y_ofs);
+    area->y2 = (lv_coord_t)(area->y2 + y_ofs);
+}
+
+bool _lv_area_intersect(lv_area_t *res_p, const lv_area_t *a1_p, const lv_area_t *a2_p)
+{
+    lv_area_t r;
+    r.x1 = LV_MAX(a1_p->x1, a2_p->x1);
+    r.y1 = LV_MAX(a1_p->y1, a2_p->y1);
+    r.x2 = LV_MIN(a1_p->x2, a2_p->x2);
+    r.y2 = LV_MIN(a1_p->y2, a2_p->y2);
+    *res_p = r;
+    return r.x1 <= r.x2 && r.y1 <= r.y2;
+}
+
+void _lv_area_join(lv_area_t *a_res_p, const lv_area_t *a1_p, const lv_area_t *a2_p)
+{
+    lv_area_t r;
+    r.x1 = LV_MIN(a1_p->x1, a2_p->x1);
+    r.y1 = LV_MIN(a1_p->y1, a2_p->y1);
+    r.x2 = LV_MAX(a1_p->x2, a2_p->x2);
+    r.y2 = LV_MAX(a1_p->y2, a2_p->y2);
+    *a_res_p = r;
+}
+
+/* Whether p lies inside the circle of radius r about (cx, cy). */
+static bool in_circle(int32_t cx, int32_t cy, int32_t r, const lv_point_t *p)
+{
+    int32_t dx = p->x - cx;
+    int32_t dy = p->y - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+bool _lv_area_is_point_on(const lv_area_t *a_p, const lv_point_t *p_p, lv_coord_t radius)
+{
+    if (p_p->x < a_p->x1 || p_p->x > a_p->x2 || p_p->y < a_p->y1 || p_p->y > a_p->y2)
+        return false;
+    if (radius <= 0)
+        return true;
+    int32_t w = (a_p->x2 - a_p->x1 + 1) / 2;
+    int32_t h = (a_p->y2 - a_p->y1 + 1) / 2;
+    int32_t r = LV_MIN((int32_t)radius, LV_MIN(w, h));
+    int32_t left = a_p->x1 + r;
+    int32_t right = a_p->x2 - r;
+    int32_t top = a_p->y1 + r;
+    int32_t bottom = a_p->y2 - r;
+    if (p_p->x < left && p_p->y < top)
+        return in_circle(left, top, r, p_p);
+    if (p_p->x > right && p_p->y < top)
+        return in_circle(right, top, r, p_p);
+    if (p_p->x < left && p_p->y > bottom)
+        return in_circle(left, bottom, r, p_p);
+    if (p_p->x > right && p_p->y > bottom)
+        return in_circle(right, bottom, r, p_p);
+    return true;
+}
+
+bool _lv_area_is_on(const lv_area_t *a1_p, const lv_area_t *a2_p)
+{
+    return a1_p->x1 <= a2_p->x2 && a1_p->x2 >= a2_p->x1 && a1_p->y1 <= a2_p->y2 && a1_p->y2 >= a2_p->y1;
+}
+
+bool _lv_area_is_in(const lv_area_t *ain_p, const lv_area_t *aholder_p, lv_coord_t radius)
+{
+    if (ain_p->x1 < aholder_p->x1 || ain_p->y1 < aholder_p->y1 || ain_p->x2 > aholder_p->x2 ||
+        ain_p->y2 > aholder_p->y2)
+        return false;
+    if (radius == 0)
+        return true;
+    const lv_point_t corners[4] = {
+        {ain_p->x1, ain_p->y1}, {ain_p->x2, ain_p->y1}, {ain_p->x1, ain_p->y2}, {ain_p->x2, ain_p->y2}};
+    for (const lv_point_t &p : corners)
+        if (!_lv_area_is_point_on(aholder_p, &p, radius))
+            return false;
+    return true;
+}
+
+bool _lv_area_is_out(const lv_area_t *aout_p, const lv_area_t *aholder_p, lv_coord_t radius)
+{
+    if (!_lv_area_is_on(aout_p, aholder_p))
+        return true;
+    if (radius == 0)
+        return false;
+    lv_area_t common;
+    _lv_area_intersect(&common, aout_p, aholder_p);
+    const lv_point_t corners[4] = {
+        {common.x1, common.y1}, {common.x2, common.y1}, {common.x1, common.y2}, {common.x2, common.y2}};
+    for (const lv_point_t &p : corners)
+        if (_lv_area_is_point_on(aholder_p, &p, radius))
+            return false;
+    return true;
+}
+
+bool _lv_area_is_equal(const lv_area_t *a, const lv_area_t *b)
+{
+    return a->x1 == b->x1 && a->x2 == b->x2 && a->y1 == b->y1 && a->y2 == b->y2;
+}
+
+void lv_area_align(const lv_area_t *base, lv_area_t *to_align, lv_align_t align, lv_coord_t ofs_x, lv_coord_t ofs_y)
+{
+    int32_t bw = lv_area_get_width(base);
+    int32_t bh = lv_area_get_height(base);
+    int32_t w = lv_area_get_width(to_align);
+    int32_t h = lv_area_get_height(to_align);
+    int32_t mid_x = bw / 2 - w / 2;
+    int32_t mid_y = bh / 2 - h / 2;
+    int32_t x = 0;
+    int32_t y = 0;
+    switch (align) {
+        case LV_ALIGN_CENTER:
+            x = mid_x;
+            y = mid_y;
+            break;
+        case LV_ALIGN_DEFAULT:
+        case LV_ALIGN_TOP_LEFT:
+            break;
+        case LV_ALIGN_TOP_MID:
+            x = mid_x;
+            break;
+        case LV_ALIGN_TOP_RIGHT:
+            x = bw - w;
+            break;
+        case LV_ALIGN_BOTTOM_LEFT:
+            y = bh - h;
+            break;
+        case LV_ALIGN_BOTTOM_MID:
+            x = mid_x;
+            y = bh - h;
+            break;
+        case LV_ALIGN_BOTTOM_RIGHT:
+            x = bw - w;
+            y = bh - h;
+            break;
+        case LV_ALIGN_LEFT_MID:
+            y = mid_y;
+            break;
+        case LV_ALIGN_RIGHT_MID:
+            x = bw - w;
+            y = mid_y;
+            break;
+        case LV_ALIGN_OUT_TOP_LEFT:
+            y = -h;
+            break;
+        case LV_ALIGN_OUT_TOP_MID:
+            x = mid_x;
+            y = -h;
+            break;
+        case LV_ALIGN_OUT_TOP_RIGHT:
+            x = bw - w;
+            y = -h;
+            break;
+        case LV_ALIGN_OUT_BOTTOM_LEFT:
+            y = bh;
+            break;
+        case LV_ALIGN_OUT_BOTTOM_MID:
+            x = mid_x;
+            y = bh;
+            break;
+        case LV_ALIGN_OUT_BOTTOM_RIGHT:
+            x = bw - w;
+            y = bh;
+            break;
+        case LV_ALIGN_OUT_LEFT_TOP:
+            x = -w;
+            break;
+        case LV_ALIGN_OUT_LEFT_MID:
+            x = -w;
+            y = mid_y;
+            break;
+        case LV_ALIGN_OUT_LEFT_BOTTOM:
+            x = -w;
+            y = bh - h;
+            break;
+        case LV_ALIGN_OUT_RIGHT_TOP:
+            x = bw;
+            break;
+        case LV_ALIGN_OUT_RIGHT_MID:
+            x = bw;
+            y = mid_y;
+            break;
+        case LV_ALIGN_OUT_RIGHT_BOTTOM:
+            x = bw;
+            y = bh - h;
+            break;
+        default:
+            break;
+    }
+    x += base->x1 + ofs_x;
+    y += base->y1 + ofs_y;
+    to_align->x1 = (lv_coord_t)x;
+    to_align->y1 = (lv_coord_t)y;
+    to_align->x2 = (lv_coord_t)(x + w - 1);
+    to_align->y2 = (lv_coord_t)(y + h - 1);
+}
+
+void lv_point_transform(lv_point_t *p, int32_t angle, int32_t zoom, const lv_point_t *pivot)
+{
+    if (angle == 0 && zoom == 256)
+        return;
+    int32_t x = p->x - pivot->x;
+    int32_t y = p->y - pivot->y;
+    if (angle == 0) {
+        p->x = (lv_coord_t)(((x * zoom) >> 8) + pivot->x);
+        p->y = (lv_coord_t)(((y * zoom) >> 8) + pivot->y);
+        return;
+    }
+    int32_t a = angle / 10;
+    int32_t sinma = lv_trigo_sin((int16_t)a);
+    int32_t cosma = lv_trigo_cos((int16_t)a);
+    if (zoom != 256) {
+        sinma = (sinma * zoom) >> 8;
+        cosma = (cosma * zoom) >> 8;
+    }
+    p->x = (lv_coord_t)(((cosma * x - sinma * y) >> LV_TRIGO_SHIFT) + pivot->x);
+    p->y = (lv_coord_t)(((sinma * x + cosma * y) >> LV_TRIGO_SHIFT) + pivot->y);
+}

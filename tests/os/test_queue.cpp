@@ -1,0 +1,140 @@
+// Queues of the PC binding: order, overflow, send_front, time-outs, receivers woken by senders.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "hmi/port/hmi_os.h"
+#include "hmi/port/pc/pc_drv_os.h"
+
+namespace {
+
+class Queue : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(pc_drv_os_init(), 0);
+    }
+};
+
+TEST_F(Queue, TenItemsFitTheEleventhIsRefusedAtOnceAndOrderIsKept)
+{
+    hmi_os_queue_t q = hmi_os_queue_create(10, 8);
+    ASSERT_NE(q, nullptr);
+    for (u64 i = 0; i < 10; i++) {
+        ASSERT_EQ(hmi_os_queue_send(q, &i, HMI_OS_WAIT_FOREVER), 0) << i;
+    }
+    u64 extra = 99;
+    // A full queue refuses at once whatever the time-out; the item is lost.
+    EXPECT_EQ(hmi_os_queue_send(q, &extra, HMI_OS_WAIT_FOREVER), -1);
+    EXPECT_EQ(hmi_os_queue_send_front(q, &extra, 1000), -1);
+    for (u64 i = 0; i < 10; i++) {
+        u64 out = 0;
+        ASSERT_EQ(hmi_os_queue_recv(q, &out, 0), 0);
+        EXPECT_EQ(out, i);
+    }
+    u64 out = 0;
+    EXPECT_EQ(hmi_os_queue_recv(q, &out, 0), HMI_OS_QUEUE_TIMEOUT);
+    hmi_os_queue_delete(q);
+}
+
+TEST_F(Queue, SendFrontOvertakesTheWaitingItems)
+{
+    hmi_os_queue_t q = hmi_os_queue_create(4, 4);
+    ASSERT_NE(q, nullptr);
+    u32 a = 'A', b = 'B', n = 'N';
+    ASSERT_EQ(hmi_os_queue_send(q, &a, 0), 0);
+    ASSERT_EQ(hmi_os_queue_send(q, &b, 0), 0);
+    ASSERT_EQ(hmi_os_queue_send_front(q, &n, 0), 0);
+    for (u32 want : {n, a, b}) {
+        u32 out = 0;
+        ASSERT_EQ(hmi_os_queue_recv(q, &out, 0), 0);
+        EXPECT_EQ(out, want);
+    }
+    hmi_os_queue_delete(q);
+}
+
+TEST_F(Queue, ReceiveTimesOutOnAnEmptyQueue)
+{
+    hmi_os_queue_t q = hmi_os_queue_create(2, 4);
+    ASSERT_NE(q, nullptr);
+    u32 out = 0;
+    for (int timeout : {0, 1, 20}) {
+        EXPECT_EQ(hmi_os_queue_recv(q, &out, timeout), HMI_OS_QUEUE_TIMEOUT) << timeout;
+    }
+    hmi_os_queue_delete(q);
+}
+
+TEST_F(Queue, AWaitingReceiverGetsWhatAnotherThreadSends)
+{
+    hmi_os_queue_t q = hmi_os_queue_create(2, 4);
+    ASSERT_NE(q, nullptr);
+    for (int timeout : {HMI_OS_WAIT_FOREVER, 60000}) {
+        std::atomic<int> res{1};
+        u32 got = 0;
+        std::thread rx([&] { res = hmi_os_queue_recv(q, &got, timeout); });
+        u32 v = 0xC0FFEE;
+        ASSERT_EQ(hmi_os_queue_send(q, &v, 0), 0);
+        rx.join();
+        EXPECT_EQ(res.load(), 0);
+        EXPECT_EQ(got, v);
+    }
+    hmi_os_queue_delete(q);
+}
+
+TEST_F(Queue, ManySendersAndReceiversLoseNothing)
+{
+    hmi_os_queue_t q = hmi_os_queue_create(8, 4);
+    ASSERT_NE(q, nullptr);
+    constexpr u32 per_sender = 2000;
+    std::atomic<u64> sum{0};
+    std::atomic<u32> received{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 2; r++) {
+        threads.emplace_back([&] {
+            u32 v;
+            while (received.load() < 2 * per_sender) {
+                if (hmi_os_queue_recv(q, &v, 5) == 0) {
+                    sum += v;
+                    received++;
+                }
+            }
+        });
+    }
+    for (int s = 0; s < 2; s++) {
+        threads.emplace_back([&, s] {
+            for (u32 i = 1; i <= per_sender; i++) {
+                u32 v = i + s * per_sender;
+                while (hmi_os_queue_send(q, &v, 0) != 0) {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    }
+    for (auto &t : threads) {
+        t.join();
+    }
+    u64 n = 2 * per_sender;
+    EXPECT_EQ(sum.load(), n * (n + 1) / 2);
+    hmi_os_queue_delete(q);
+}
+
+TEST_F(Queue, RefusesBadArguments)
+{
+    EXPECT_EQ(hmi_os_queue_create(0, 4), nullptr);
+    EXPECT_EQ(hmi_os_queue_create(4, 0), nullptr);
+    EXPECT_EQ(hmi_os_queue_create(0x10000, 1), nullptr) << "count beyond 16 bits";
+    EXPECT_EQ(hmi_os_queue_create(0x4000, 8), nullptr) << "storage beyond 65535 bytes";
+    u32 v = 0;
+    EXPECT_EQ(hmi_os_queue_send(nullptr, &v, 0), -1);
+    EXPECT_EQ(hmi_os_queue_send_front(nullptr, &v, 0), -1);
+    EXPECT_EQ(hmi_os_queue_recv(nullptr, &v, 0), -1);
+    hmi_os_queue_t q = hmi_os_queue_create(1, 4);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(hmi_os_queue_send(q, nullptr, 0), -1);
+    EXPECT_EQ(hmi_os_queue_send(q, &v, 0), 0) << "a refused send must not use up room";
+    hmi_os_queue_delete(q);
+    hmi_os_queue_delete(nullptr);
+}
+
+} // namespace
