@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <qrcodegen.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,41 @@ TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
+}
+
+} // namespace
+
+namespace {
+
+// A host thread keeps calling the exports that take no lifecycle lock while another one initialises,
+// starts and destroys the library.
+TEST(DllConcurrency, ExportsFromAnotherThreadDuringCycles)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::thread other([&] {
+        const uint8_t line[] = {'g', 'e', 't', ' ', '1', 0x0D, 0x0A};
+        while (!done.load()) {
+            lib().uart_recv(line, sizeof(line));
+            (void)lib().get_mem_remain_size();
+            (void)lib().get_code();
+            (void)lib().c_compile(0, "a=1", 0);
+            lib().stop_ref();
+            lib().start_ref();
+            calls++;
+        }
+    });
+    for (int i = 0; i < 50; i++) {
+        ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
+        EXPECT_EQ(lib().page_dis_start(0), 0);
+        ASSERT_EQ(lib().main_destroy(), 1) << i;
+    }
+    // The other thread has run at least once before it is told to end.
+    while (calls.load() == 0) {
+        std::this_thread::yield();
+    }
+    done.store(true);
+    other.join();
 }
 
 } // namespace
