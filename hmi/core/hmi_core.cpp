@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "hmi/c_parser/c_parser.h"
+#include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_drv.h"
 #include "hmi/port/hmi_os.h"
@@ -23,15 +25,32 @@ static int _hmi_uart_init(void)
     return hmi_uart_init();
 }
 
+static int _c_parser_init(void)
+{
+    return c_parser_init();
+}
+
+// The package reader opens the path the runtime was given.
+static const char *s_pack_path = "";
+
+static int _hmi_file_init(void)
+{
+    return hmi_file_init(s_pack_path);
+}
+
 // The start-up in its order: the fonts need the package, the configuration sets the fonts' encoding,
 // the page display runs the global widgets' set-up, which uses fonts and pictures.
 static constexpr hmi_init_step_t s_init_steps[] = {
     {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},
+    {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
     {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},
+    {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
 };
 
 // The tear-down in its order: the fonts go before the package reader, whose tables they hold.
 static void (*const s_deinit_steps[])(void) = {
+    c_parser_deinit,
+    hmi_file_deinit,
     hmi_uart_deinit,
     hmi_drv_deinit,
 };
@@ -44,7 +63,7 @@ int hmi_disp_init(u8 rotated)
 
 int hmi_init(const char *path)
 {
-    (void)path;
+    s_pack_path = path != nullptr ? path : "";
     for (size_t i = 0; i < std::size(s_init_steps); i++) {
         if (s_init_steps[i].init() != 0) {
             for (size_t j = i; j-- > 0;) {

@@ -4,7 +4,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+
+#include "support/pkg_writer.h"
 
 namespace dll {
 
@@ -42,6 +47,9 @@ template <typename T> static void bind(T &fn, const char *name)
 
 static api load()
 {
+    // Headless: the board devices run on SDL's dummy drivers unless the caller chose others.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     s_handle = dlopen(HMISIM_LIB_PATH, RTLD_LAZY | RTLD_LOCAL);
     if (s_handle == nullptr) {
         ADD_FAILURE() << dlerror();
@@ -107,6 +115,48 @@ void log_sink::clear()
 {
     std::lock_guard<std::mutex> lk(s_log_mx);
     s_log.clear();
+}
+
+root_dir::root_dir(const std::vector<uint8_t> &package, size_t pad)
+{
+    char tmpl[] = "/tmp/hmisim-dll-XXXXXX";
+    base_ = mkdtemp(tmpl);
+    path_ = base_;
+    // Pad with nested folders of at most 200 characters each, so that every name stays a valid one.
+    while (path_.size() < pad) {
+        const size_t n = std::min<size_t>(200, pad - path_.size() - 1);
+        path_ += "/" + std::string(n == 0 ? 1 : n, 'd');
+    }
+    std::filesystem::create_directories(path_ + "/Debug");
+    std::filesystem::create_directories(path_ + "/SD");
+    if (!pkgw::write_file(path_ + "/Debug/pack.zq", package)) {
+        ADD_FAILURE() << "cannot write the package below " << base_;
+    }
+}
+
+root_dir::~root_dir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(base_, ec);
+}
+
+const std::string &root_dir::path() const
+{
+    return path_;
+}
+
+long root_dir::file_size(const std::string &rel) const
+{
+    struct stat st;
+    return stat((path_ + "/" + rel).c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+std::vector<uint8_t> demo_package(uint16_t w, uint16_t h)
+{
+    pkgw::package p = pkgw::minimal();
+    p.width = w;
+    p.height = h;
+    return p.build();
 }
 
 static size_t count_entries(const char *path)

@@ -50,6 +50,26 @@ class log_sink {
     static void clear();
 };
 
+/** A root folder with the package at Debug/pack.zq and the storage folder SD, removed on destruction. */
+class root_dir {
+  public:
+    /** A folder below the system's temporary folder; `pad` makes the path that long when it is longer. */
+    explicit root_dir(const std::vector<uint8_t> &package, size_t pad = 0);
+    ~root_dir();
+    root_dir(const root_dir &) = delete;
+    root_dir &operator=(const root_dir &) = delete;
+    const std::string &path() const;
+    /** Size of a file below the root, -1 when it does not exist. */
+    long file_size(const std::string &rel) const;
+
+  private:
+    std::string base_;
+    std::string path_;
+};
+
+/** A valid package: one page, 320 x 240 unless told otherwise. */
+std::vector<uint8_t> demo_package(uint16_t w = 320, uint16_t h = 240);
+
 /** Open file descriptors and threads of the process. */
 size_t open_fds();
 size_t thread_count();

@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "dll/dll_lib.h"
+#include "support/pkg_writer.h"
 
 using dll::lib;
 using dll::log_sink;
@@ -76,11 +78,17 @@ TEST(DllLifecycle, DestroyWithoutInitDoesNothing)
     EXPECT_EQ(lib().main_destroy(), 0);
 }
 
-// Start-up failures of the platform part: each reports its own line and returns -1.
+// Start-up failures of the platform part: each reports its own line and returns -1, and leaves nothing up.
 TEST(DllLifecycle, PlatformStartUpFailuresReturnMinusOne)
 {
     const std::string long_root(DLL_ROOT_MAX + 1, 'r');
-    const std::string missing_root = "/nonexistent/hmisim-root";
+    dll::root_dir good(dll::demo_package());
+    dll::root_dir no_package(dll::demo_package());
+    std::filesystem::remove(no_package.path() + "/Debug/pack.zq");
+    // The storage driver takes roots of up to 1022 characters: a root of exactly 1024 is copied whole
+    // and then refused at the mount.
+    dll::root_dir longest(dll::demo_package(), DLL_ROOT_MAX);
+    ASSERT_EQ(longest.path().size(), (size_t)DLL_ROOT_MAX);
     struct {
         const char *what;
         const char *root;
@@ -89,7 +97,15 @@ TEST(DllLifecycle, PlatformStartUpFailuresReturnMinusOne)
     } cases[] = {
         {"root too long", long_root.c_str(), 0, {"root path len > 1024!!", "_pc_platform_init error: -10"}},
         {"window without root", nullptr, 1, {"_pc_platform_init error: -10"}},
-        {"storage cannot be mounted", missing_root.c_str(), 0, {"_pc_platform_init error: -3"}},
+        {"no package", no_package.path().c_str(), 0, {"copy hmi file error : -1", "_pc_platform_init error: -1"}},
+        {"window that does not exist",
+         good.path().c_str(),
+         0x7ffffff0,
+         {"boot init error! : -1", "_pc_platform_init error: -2"}},
+        {"storage root too long",
+         longest.path().c_str(),
+         0,
+         {"mount file system path error!", "_pc_platform_init error: -3"}},
     };
     log_sink::capture();
     for (const auto &c : cases) {
@@ -99,22 +115,71 @@ TEST(DllLifecycle, PlatformStartUpFailuresReturnMinusOne)
             EXPECT_NE(log_sink::text().find(line), std::string::npos) << c.what << ": " << line << "\n"
                                                                       << log_sink::text();
         }
-        // A failed start-up leaves nothing up.
+        EXPECT_EQ(lib().main_destroy(), 0) << c.what;
+    }
+    // The missing package leaves an empty working copy; the longest root's copy is whole.
+    EXPECT_EQ(no_package.file_size("Debug/pack_sim.zq"), 0);
+    EXPECT_EQ(longest.file_size("Debug/pack_sim.zq"), longest.file_size("Debug/pack.zq"));
+}
+
+// Failures of the runtime's start-up return -2 with the runtime's code, and leave nothing up.
+TEST(DllLifecycle, RuntimeStartUpFailuresReturnMinusTwo)
+{
+    pkgw::package bad_crc = pkgw::minimal();
+    bad_crc.defect.bad_header_crc = true;
+    pkgw::package no_pages = pkgw::minimal();
+    no_pages.pages.clear();
+    struct {
+        const char *what;
+        std::vector<uint8_t> package;
+    } cases[] = {
+        {"header checksum", bad_crc.build()},
+        {"no pages", no_pages.build()},
+    };
+    log_sink::capture();
+    for (const auto &c : cases) {
+        dll::root_dir root(c.package);
+        log_sink::clear();
+        EXPECT_EQ(lib().main_init(root.path().c_str(), 0), -2) << c.what;
+        EXPECT_NE(log_sink::text().find("hmi_init error -2"), std::string::npos) << c.what << "\n" << log_sink::text();
         EXPECT_EQ(lib().main_destroy(), 0) << c.what;
     }
 }
 
 TEST(DllLifecycle, InitThenDestroyTwice)
 {
-    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     EXPECT_EQ(lib().main_destroy(), 1);
     EXPECT_EQ(lib().main_destroy(), 0);
 }
 
-TEST(DllLifecycle, SecondInitTearsTheFirstDown)
+// A second full init copies the package anew; an init without root or window reuses the stored root.
+TEST(DllLifecycle, SecondInitTearsTheFirstDownAndCopiesAnew)
 {
-    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
-    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    std::filesystem::remove(root.path() + "/Debug/pack_sim.zq");
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    EXPECT_EQ(root.file_size("Debug/pack_sim.zq"), root.file_size("Debug/pack.zq"));
+    EXPECT_EQ(lib().main_init(nullptr, 0), 0);
+    // A too long root is not stored: the runtime still finds the working copy below the old one.
+    const std::string long_root(DLL_ROOT_MAX + 1, 'r');
+    EXPECT_EQ(lib().main_init(long_root.c_str(), 0), -1);
+    EXPECT_EQ(lib().main_init(nullptr, 0), 0);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
+// The board devices stay up through an init without root or window, and are released by destroy even
+// when that init failed.
+TEST(DllLifecycle, DestroyReleasesTheBoardAfterAFailedRuntimeInit)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    // Break the working copy: the runtime part fails on it, the board stays up.
+    std::filesystem::resize_file(root.path() + "/Debug/pack_sim.zq", 10);
+    EXPECT_EQ(lib().main_init(nullptr, 0), -2);
     EXPECT_EQ(lib().main_destroy(), 1);
     EXPECT_EQ(lib().main_destroy(), 0);
 }
@@ -141,18 +206,38 @@ TEST(DllLogSink, TheVariablesValueAtRegistrationCounts)
 // Repeated start-up and tear-down leaves the pool, the files and the threads as the first cycle left them.
 TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
 {
-    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     ASSERT_EQ(lib().main_destroy(), 1);
     const uint32_t mem = lib().get_mem_remain_size();
     const size_t fds = dll::open_fds();
     const size_t threads = dll::thread_count();
     for (int i = 0; i < 200; i++) {
-        ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0) << i;
         ASSERT_EQ(lib().main_destroy(), 1) << i;
     }
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
+}
+
+// The same for re-initialisations of the runtime on the working copy, the board staying up.
+TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    const uint32_t mem = lib().get_mem_remain_size();
+    const size_t fds = dll::open_fds();
+    const size_t threads = dll::thread_count();
+    for (int i = 0; i < 200; i++) {
+        ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
+        ASSERT_EQ(lib().page_dis_start(0), 0);
+    }
+    EXPECT_EQ(lib().get_mem_remain_size(), mem);
+    EXPECT_EQ(dll::open_fds(), fds);
+    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(lib().main_destroy(), 1);
 }
 
 } // namespace
@@ -177,8 +262,9 @@ TEST(DllConcurrency, ExportsFromAnotherThreadDuringCycles)
             calls++;
         }
     });
+    dll::root_dir root(dll::demo_package());
     for (int i = 0; i < 50; i++) {
-        ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0) << i;
         EXPECT_EQ(lib().page_dis_start(0), 0);
         ASSERT_EQ(lib().main_destroy(), 1) << i;
     }

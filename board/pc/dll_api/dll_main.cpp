@@ -14,8 +14,16 @@
 #include <new>
 #include <thread>
 
+#include "board/pc/applications/board_param.h"
+#include "board/pc/applications/crash_dump.h"
+#include "board/pc/applications/vs_copy_file.h"
+#include "board/pc/board.h"
 #include "components/utilities/mem/qel_mem.h"
+#include "components/utilities/pic_decode/bmp/qel_bmp_decode.h"
+#include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
+#include "components/utilities/pic_decode/png/png_decode.h"
 #include "components/utilities/qel_fs.h"
+#include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_audio.h"
@@ -113,10 +121,11 @@ static void _dll_path(char *out, const char *root, const char *suffix)
     snprintf(out, DLL_PATH_MAX, "%s%s", root, suffix);
 }
 
-// The platform start-up: the package, the board devices and the storage.
+// The platform start-up: the working copy of the package, the board parameters read from it, the board
+// devices and the storage. The board counts as up from its bring-up on, even a failed one: the devices
+// made before the failing step are released with it.
 static int _pc_platform_init(const char *root, int hwnd)
 {
-    (void)hwnd;
     if (root == nullptr) {
         log_e("no root path!");
         return -10;
@@ -125,8 +134,22 @@ static int _pc_platform_init(const char *root, int hwnd)
         log_e("root path len > %d!!", DLL_ROOT_MAX);
         return -10;
     }
-    char sd[DLL_PATH_MAX];
+    char src[DLL_PATH_MAX], dst[DLL_PATH_MAX], sd[DLL_PATH_MAX];
+    _dll_path(src, root, s_pack_suffix);
+    _dll_path(dst, root, s_pack_sim_suffix);
     _dll_path(sd, root, s_sd_suffix);
+    int r = _vs_copy_hmi_file(src, dst);
+    if (r < 0) {
+        log_e("copy hmi file error : %d", r);
+        return -1;
+    }
+    board_param_init(dst);
+    s_dll.board_up = true;
+    r = board_init(hwnd);
+    if (r != 0) {
+        log_e("boot init error! : %d", r);
+        return -2;
+    }
     if (qel_fs_mount(0, sd) != 0) {
         log_e("mount file system path error!");
         return -3;
@@ -144,6 +167,7 @@ static int _dll_main_deinit(bool full)
     }
     s_dll.initialised.store(false);
     s_dll.refresh_on.store(false);
+    c_parser_abort();
     hmi_audio_stop(nullptr);
     hmi_video_stop(nullptr);
     hmi_os_thread_lock();
@@ -161,6 +185,7 @@ static int _dll_main_deinit(bool full)
         s_dll.runtime_up = false;
     }
     if (board) {
+        board_deinit();
         s_dll.board_up = false;
     }
     hmi_os_thread_unlock();
@@ -178,6 +203,10 @@ static int _dll_main_init_locked(const char *root, int hwnd, bool full)
             return -1;
         }
     }
+    // A repeated registration is refused by the registry; the first one stays.
+    qel_bmp_decode_register();
+    png_decode_register();
+    qel_jpg_decode_register();
     hmi_disp_init(1);
     s_dll.disp_up = true;
     char pack[DLL_PATH_MAX];
@@ -196,6 +225,7 @@ static int _dll_main_init_locked(const char *root, int hwnd, bool full)
 // The start-up; the caller holds the lifecycle mutex.
 static int _dll_main_init(const char *root, int hwnd)
 {
+    crash_dump_init(nullptr);
     if (root != nullptr && strlen(root) <= DLL_ROOT_MAX) {
         snprintf(s_dll.root, sizeof(s_dll.root), "%s", root);
     }
