@@ -61,9 +61,11 @@ typedef struct {
     std::atomic<bool> thread_created{false};
     std::atomic<bool> refresh_on{false};
     std::atomic<bool> restart_requested{false};
-    // Wakes the refresh thread's sleep early: at the library's unload, or when the refresh is switched on.
+    // Wakes the refresh thread's sleep early: at the library's unload, when the refresh is switched on or a
+    // restart is asked for.
     std::mutex wake_mx;
     std::condition_variable wake_cv;
+    bool woken = false;
     bool quit = false;
 } dll_state_t;
 
@@ -90,12 +92,14 @@ static void _dll_log_init(void)
 static void _dll_sleep(u32 ms)
 {
     std::unique_lock<std::mutex> lk(s_dll.wake_mx);
-    s_dll.wake_cv.wait_for(lk, std::chrono::milliseconds(ms), [] { return s_dll.quit; });
+    s_dll.wake_cv.wait_for(lk, std::chrono::milliseconds(ms), [] { return s_dll.quit || s_dll.woken; });
+    s_dll.woken = false;
 }
 
 static void _dll_wake(void)
 {
     std::lock_guard<std::mutex> lk(s_dll.wake_mx);
+    s_dll.woken = true;
     s_dll.wake_cv.notify_all();
 }
 
@@ -275,6 +279,7 @@ static void _dll_restart(void)
         return;
     }
     _dll_page_dis_start();
+    log_i("restart done");
 }
 
 static void _dll_task_refresh(void)
@@ -309,6 +314,7 @@ __attribute__((destructor)) static void _dll_unload(void)
 void dll_main_request_restart(void)
 {
     s_dll.restart_requested.store(true);
+    _dll_wake();
 }
 
 DLL_EXPORT int dll_main_init(const char *root, int hwnd)
