@@ -8,12 +8,14 @@
 
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_file.h"
+#include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_drv.h"
 #include "hmi/port/hmi_os.h"
 #include "log/elog.h"
 
-// One step of the runtime's start-up: its set-up, the tear-down that undoes it, its failure code.
+// One step of the runtime's start-up: its set-up, the tear-down that undoes it (none when it holds
+// nothing), its failure code.
 typedef struct {
     int (*init)(void);
     void (*deinit)(void);
@@ -41,10 +43,9 @@ static int _hmi_file_init(void)
 // The start-up in its order: the fonts need the package, the configuration sets the fonts' encoding,
 // the page display runs the global widgets' set-up, which uses fonts and pictures.
 static constexpr hmi_init_step_t s_init_steps[] = {
-    {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},
-    {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
-    {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},
-    {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
+    {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},       {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
+    {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},   {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
+    {hmi_system_config_init, nullptr, HMI_INIT_ERR_CONFIG},
 };
 
 // The tear-down in its order: the fonts go before the package reader, whose tables they hold.
@@ -67,7 +68,9 @@ int hmi_init(const char *path)
     for (size_t i = 0; i < std::size(s_init_steps); i++) {
         if (s_init_steps[i].init() != 0) {
             for (size_t j = i; j-- > 0;) {
-                s_init_steps[j].deinit();
+                if (s_init_steps[j].deinit != nullptr) {
+                    s_init_steps[j].deinit();
+                }
             }
             return s_init_steps[i].code;
         }

@@ -146,6 +146,18 @@ TEST(DllLifecycle, RuntimeStartUpFailuresReturnMinusTwo)
     }
 }
 
+TEST(DllLifecycle, TheProjectsTextEncodingIsReported)
+{
+    for (uint8_t code : {0, 3, 5}) {
+        pkgw::package p = pkgw::minimal();
+        p.cfg.code = code;
+        dll::root_dir root(p.build());
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+        EXPECT_EQ(lib().get_code(), code);
+    }
+    EXPECT_EQ(lib().main_destroy(), 1);
+}
+
 TEST(DllLifecycle, InitThenDestroyTwice)
 {
     dll::root_dir root(dll::demo_package());

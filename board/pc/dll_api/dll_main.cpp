@@ -25,6 +25,7 @@
 #include "components/utilities/qel_fs.h"
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_core.h"
+#include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_audio.h"
 #include "hmi/port/hmi_os.h"
@@ -359,7 +360,7 @@ DLL_EXPORT uint32_t dll_get_mem_remain_size(void)
 
 DLL_EXPORT int dll_get_code(void)
 {
-    return 0;
+    return hmi_system_config_get_code();
 }
 
 DLL_EXPORT void dll_uart_recv(const uint8_t *data, uint32_t len)
