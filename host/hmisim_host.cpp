@@ -59,7 +59,7 @@ void on_signal(int)
 
 void on_log(const char *line, int len)
 {
-    fprintf(stderr, "%.*s\n", len, line);
+    fwrite(line, 1, (size_t)len, stderr);
 }
 
 void on_uart(const char *data, int len)
