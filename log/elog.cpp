@@ -109,9 +109,11 @@ void elog_set_output_lock_enabled(bool enabled)
 {
     elog.output_lock_enabled = enabled;
     if (elog.output_lock_enabled && elog.output_is_locked_before_enable) {
+        elog.output_is_locked_before_enable = false;
         elog.output_is_locked_before_disable = true;
         elog_port_lock();
     } else if (!elog.output_lock_enabled && elog.output_is_locked_before_disable) {
+        elog.output_is_locked_before_disable = false;
         elog.output_is_locked_before_enable = true;
         elog_port_unlock();
     }

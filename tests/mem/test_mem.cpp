@@ -409,6 +409,34 @@ TEST_F(Pool, BadFreesAreReportedAndChangeNothing)
     pool_free(guard);
 }
 
+#ifndef __SANITIZE_ADDRESS__
+// A block written past its end can break the link of the free block behind it: the walk reports
+// the corruption and gives up instead of following the link. (The sanitizer build reports the write.)
+TEST_F(Pool, BrokenFreeListLinkIsReportedNotFollowed)
+{
+    u8 *a = (u8 *)qel_malloc(24);
+    u8 *b = (u8 *)qel_malloc(24);
+    void *guard = qel_malloc(8);
+    pool_free(b);
+    u32 *link = (u32 *)(b - 8);
+    const u32 saved = *link;
+    const u32 bad_links[] = {0, 1, (u32)(uintptr_t)link, saved + 4, 0xFFFFFFF0u};
+    for (u32 bad : bad_links) {
+        *link = bad;
+        EXPECT_NE(qel_mem_check(), 0) << bad;
+        g_halts = 0;
+        g_lines.clear();
+        EXPECT_EQ(qel_malloc(4096), nullptr) << bad;
+        EXPECT_EQ(g_halts, 1) << bad;
+        EXPECT_TRUE(logged("qel mem error!")) << bad;
+    }
+    *link = saved;
+    EXPECT_EQ(qel_mem_check(), 0);
+    pool_free(a);
+    pool_free(guard);
+}
+#endif
+
 TEST_F(Pool, DebugCheckNamesFreedBlocksAndNull)
 {
     qel_free(nullptr, "a.c", 1);

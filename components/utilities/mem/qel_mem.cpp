@@ -14,6 +14,7 @@
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define MEM_POISON(addr, size) ASAN_POISON_MEMORY_REGION((addr), (size))
 #define MEM_UNPOISON(addr, size) ASAN_UNPOISON_MEMORY_REGION((addr), (size))
 #else
@@ -143,6 +144,11 @@ static bool mem_create(void)
     }
     s_mem.region = static_cast<u8 *>(m);
     MEM_POISON(s_mem.region, MEM_POOL_SIZE);
+#ifdef __SANITIZE_ADDRESS__
+    // Blocks may hold the only pointer to memory of the C library (an open FILE, say): let the leak
+    // checker look inside the pool.
+    __lsan_register_root_region(s_mem.region, MEM_POOL_SIZE);
+#endif
     // A mapping is page-aligned, so the whole region is usable.
     s_mem.start = ptr_addr(s_mem.region);
     s_mem.end = (s_mem.start + MEM_POOL_SIZE - MEM_HDR_SIZE) & ~(MEM_ALIGN - 1);
