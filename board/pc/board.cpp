@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "board/pc/applications/board_param.h"
 #include "components/utilities/mem/qel_mem.h"
 #include "log/elog.h"
 #include "soc/pc/driver/src/drv_pc_audio.h"
@@ -17,33 +18,14 @@
 #include "soc/pc/driver/src/drv_pc_touch.h"
 #include "soc/pc/driver/src/drv_pc_video.h"
 
-// The package's board parameters and the library's restart request live in the platform start-up and the
-// exported interface. They are referenced weakly so that a program with the devices alone (the device
-// tests) links without them; the library always has them.
-u16 board_param_get_width(void) __attribute__((weak));
-u16 board_param_get_height(void) __attribute__((weak));
-u8 board_param_get_dir(void) __attribute__((weak));
+// The library's restart request lives in the exported interface. It is referenced weakly so that a program
+// with the board alone (the device tests) links without the library's lifecycle; the library has it.
 void dll_main_request_restart(void) __attribute__((weak));
 
-static u16 _board_width(void)
-{
-    return board_param_get_width != nullptr ? board_param_get_width() : 0;
-}
-
-static u16 _board_height(void)
-{
-    return board_param_get_height != nullptr ? board_param_get_height() : 0;
-}
-
-static u8 _board_dir(void)
-{
-    return board_param_get_dir != nullptr ? board_param_get_dir() : 0;
-}
-
 static const board_devs_t s_board_own_devs = {
-    _board_width,      _board_height,   _board_dir,        pc_fb_init,       pc_fb_deinit,
-    drv_pc_touch_init, drv_pc_fs_init,  drv_pc_audio_init, qel_aplayer_init, drv_pc_video_init,
-    qel_vplayer_init,  drv_pc_rtc_init, drv_pc_beep_init,
+    board_param_get_width, board_param_get_height, board_param_get_dir, pc_fb_init,       pc_fb_deinit,
+    drv_pc_touch_init,     drv_pc_fs_init,         drv_pc_audio_init,   qel_aplayer_init, drv_pc_video_init,
+    qel_vplayer_init,      drv_pc_rtc_init,        drv_pc_beep_init,
 };
 
 static const drv_fb_param_t s_board_fb_param = {16, 2};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -303,4 +304,32 @@ TEST(BoardReal, StandaloneBringUpAndTearDownTwice)
     board_deinit();
     board_set_devs(nullptr);
     board_reset(); // no restart hook in a program without the library lifecycle
+}
+
+// The dummy driver gives one output device: the beeper leaves it to the audio output and counts.
+TEST(BoardReal, BeepsOnASingleOutputDriverLeaveTheDeviceToTheAudioOutput)
+{
+    // The repository's folder holds the tone file where the beeper looks for it.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path() / "../..");
+    ASSERT_TRUE(std::filesystem::exists(PC_BEEP_FILE));
+    drv_beep_t b;
+    drv_audio_t d{};
+    ASSERT_EQ(drv_pc_beep_init(&b), &b);
+    ASSERT_EQ(drv_pc_audio_init(&d), &d);
+    const u32 before = drv_pc_beep_count();
+    b.ops->on(&b);
+    b.ops->on(&b);
+    EXPECT_EQ(drv_pc_beep_count(), before + 2);
+    EXPECT_EQ(drv_pc_beep_device(), 0u);
+    drv_audio_param_t p{};
+    p.sample_rate = 8000;
+    p.channels = 1;
+    p.bits = 16;
+    p.buffer_size = 256;
+    ASSERT_EQ(d.ops->open(&d), 0);
+    EXPECT_EQ(d.ops->ioctl(&d, DRV_AUDIO_CMD_SET, &p), 0);
+    b.ops->on(&b);
+    EXPECT_EQ(d.ops->close(&d), 0);
+    std::filesystem::current_path(old);
 }

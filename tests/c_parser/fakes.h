@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -388,15 +389,34 @@ inline void reset()
 }
 
 /** Run a command line from a copy of `text`. */
+/** The text in a block of exactly its length plus the terminator, so that the sanitizer sees a
+ *  read behind the end of a script. */
+class exact_text {
+  public:
+    explicit exact_text(const std::string &s) : buf_(new char[s.size() + 1])
+    {
+        memcpy(buf_.get(), s.c_str(), s.size() + 1);
+    }
+    char *get() const
+    {
+        return buf_.get();
+    }
+
+  private:
+    std::unique_ptr<char[]> buf_;
+};
+
+/** Run a command line from an exact copy of `text`. */
 inline i32 run(const std::string &text)
 {
-    std::string copy = text;
-    return c_parser_run_cmd(copy.data());
+    exact_text copy(text);
+    return c_parser_run_cmd(copy.get());
 }
 
 inline i32 check(const std::string &text)
 {
-    return c_parser_check(text.c_str(), 0, 0);
+    exact_text copy(text);
+    return c_parser_check(copy.get(), 0, 0);
 }
 
 inline c_parser_err_t err()

@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "c_parser/fakes.h"
 #include "lv_driver/lvgl_port_txt_enc.h"
 #include "lvgl.h"
 
 namespace {
 
-/** The text in a block of exactly its length plus the terminator, so that ASan sees any over-read. */
-struct exact_text {
-    explicit exact_text(const std::string &s) : buf(new char[s.size() + 1])
-    {
-        memcpy(buf, s.c_str(), s.size() + 1);
-    }
-    ~exact_text()
-    {
-        delete[] buf;
-    }
-    exact_text(const exact_text &) = delete;
-    exact_text &operator=(const exact_text &) = delete;
-    char *buf;
-};
+using fake::exact_text;
 
 std::vector<u32> letters(const char *txt)
 {
@@ -59,8 +47,8 @@ TEST(TxtDbcs, LettersAndLengths)
     };
     for (const auto &c : cases) {
         exact_text t(c.text);
-        EXPECT_EQ(letters(t.buf), c.letters) << c.text;
-        EXPECT_EQ(_txt_dbcs_get_length(t.buf), c.letters.size()) << c.text;
+        EXPECT_EQ(letters(t.get()), c.letters) << c.text;
+        EXPECT_EQ(_txt_dbcs_get_length(t.get()), c.letters.size()) << c.text;
     }
 }
 
@@ -74,12 +62,12 @@ TEST(TxtDbcs, Sizes)
     };
     for (const auto &c : cases) {
         exact_text t(c.text);
-        EXPECT_EQ(_txt_dbcs_size(t.buf), c.size) << c.text;
+        EXPECT_EQ(_txt_dbcs_size(t.get()), c.size) << c.text;
     }
     EXPECT_TRUE(_txt_dbcs_is_symbol(kCheck.c_str()));
     EXPECT_FALSE(_txt_dbcs_is_symbol("\xEF\x80\x80"));
     exact_text lone("\xEF\x80");
-    EXPECT_FALSE(_txt_dbcs_is_symbol(lone.buf));
+    EXPECT_FALSE(_txt_dbcs_is_symbol(lone.get()));
 }
 
 TEST(TxtDbcs, ByteAndCharacterIndexes)
@@ -92,13 +80,13 @@ TEST(TxtDbcs, ByteAndCharacterIndexes)
         u32 byte_id;
     } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 7}, {5, 8}, {9, 8}};
     for (const auto &c : cases)
-        EXPECT_EQ(_txt_dbcs_get_byte_id(t.buf, c.char_id), c.byte_id) << c.char_id;
+        EXPECT_EQ(_txt_dbcs_get_byte_id(t.get(), c.char_id), c.byte_id) << c.char_id;
     const struct {
         u32 byte_id;
         u32 char_id;
     } back[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {7, 4}, {8, 5}, {100, 5}};
     for (const auto &c : back)
-        EXPECT_EQ(_txt_dbcs_get_char_id(t.buf, c.byte_id), c.char_id) << c.byte_id;
+        EXPECT_EQ(_txt_dbcs_get_char_id(t.get(), c.byte_id), c.char_id) << c.byte_id;
 }
 
 TEST(TxtDbcs, PrevLandsOnTheStartOfThePreviousCharacter)
@@ -116,7 +104,7 @@ TEST(TxtDbcs, PrevLandsOnTheStartOfThePreviousCharacter)
     };
     for (const auto &c : cases) {
         u32 i = c.index;
-        EXPECT_EQ(_txt_dbcs_prev(t.buf, &i), c.letter) << c.index;
+        EXPECT_EQ(_txt_dbcs_prev(t.get(), &i), c.letter) << c.index;
         EXPECT_EQ(i, c.start) << c.index;
     }
 }
@@ -150,13 +138,13 @@ TEST(TxtDbcs, InstallerPointsLvglsTextFunctionsAtTheFamily)
     lvgl_port_txt_enc_dbcs_install();
     exact_text t("A\xB0\xA1"
                  "B\xB0");
-    EXPECT_EQ(_lv_txt_get_encoded_length(t.buf), 4u);
-    EXPECT_EQ(_lv_txt_encoded_get_byte_id(t.buf, 2), 3u);
-    EXPECT_EQ(_lv_txt_encoded_get_char_id(t.buf, 3), 2u);
-    EXPECT_EQ(_lv_txt_encoded_size(t.buf + 1), 2u);
+    EXPECT_EQ(_lv_txt_get_encoded_length(t.get()), 4u);
+    EXPECT_EQ(_lv_txt_encoded_get_byte_id(t.get(), 2), 3u);
+    EXPECT_EQ(_lv_txt_encoded_get_char_id(t.get(), 3), 2u);
+    EXPECT_EQ(_lv_txt_encoded_size(t.get() + 1), 2u);
     u32 i = 1;
-    EXPECT_EQ(_lv_txt_encoded_next(t.buf, &i), 0xB0A1u);
-    EXPECT_EQ(_lv_txt_encoded_prev(t.buf, &i), 0xB0A1u);
+    EXPECT_EQ(_lv_txt_encoded_next(t.get(), &i), 0xB0A1u);
+    EXPECT_EQ(_lv_txt_encoded_prev(t.get(), &i), 0xB0A1u);
     EXPECT_EQ(_lv_txt_unicode_to_encoded(0xB0A1), 0xA1B0u);
     EXPECT_EQ(_lv_txt_encoded_conv_wc(0xA1B0), 0xB0A1u);
     lv_txt_enc_utf8_install();

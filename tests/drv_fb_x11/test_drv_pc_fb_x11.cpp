@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "board/pc/applications/board_param.h"
+#include "board/pc/board.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/pkg_writer.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -226,4 +229,38 @@ TEST_F(DrvFbX11, AHostTakingButtonPressesKeepsThem)
     EXPECT_EQ(t.state, DRV_TOUCH_STATE_NONE);
     XEvent e;
     EXPECT_TRUE(eventually([&] { return XCheckWindowEvent(dpy_, own, ButtonPressMask, &e) == True; }));
+}
+
+// The library's bring-up on the host's window from a package turned by 90 degrees: the frame buffer has
+// the turned size, and the video output turns with it.
+TEST_F(DrvFbX11, BoardBringUpOnTheHostWindowFromARotatedPackage)
+{
+    pc_fb_deinit(&fb);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string path = "board_x11_" + std::to_string(getpid()) + ".zq";
+    pkgw::package p = pkgw::minimal();
+    p.width = H;
+    p.height = W;
+    p.cfg.dir = 1;
+    ASSERT_TRUE(p.write(path));
+    ASSERT_EQ(board_param_init(path.c_str()), 0);
+    ASSERT_EQ(board_init((int)win_), 0);
+    board_dev_t *t = board_dev_get();
+    ASSERT_NE(t->fb, nullptr);
+    EXPECT_EQ(t->fb->width, (u32)W);
+    EXPECT_EQ(t->fb->height, (u32)H);
+    ASSERT_NE(t->video, nullptr);
+    EXPECT_EQ(t->video->dir, 1);
+    auto *frame = (u16 *)t->fb->ops->get_layer_buf(t->fb, 0);
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < W * H; i++) {
+        frame[i] = 0xFFFF;
+    }
+    EXPECT_TRUE(eventually([&] {
+        pc_fb_refresh(t->fb);
+        return window_px(W - 1, H - 1) == 0xFFFFFF && window_px(0, 0) == 0xFFFFFF;
+    }));
+    board_deinit();
+    EXPECT_EQ(t->fb->window, nullptr);
+    std::remove(path.c_str());
 }

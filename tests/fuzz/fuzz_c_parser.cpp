@@ -18,17 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     c_parser_abort();
     for (int w = 0; w < 256; w++)
         fake::S().codes[w] = "n0.val++; click(" + std::to_string((w + 1) % 16) + ", 0);";
-    std::string text(reinterpret_cast<const char *>(data), size);
+    fake::exact_text copy(std::string(reinterpret_cast<const char *>(data), size));
+    const char *text = copy.get();
+    const size_t text_len = strlen(text);
     // The double-byte family walks the same text: every index, forwards and back.
-    u32 len = _txt_dbcs_get_length(text.c_str());
+    u32 len = _txt_dbcs_get_length(text);
     // prev scans from the start, so only the beginning of long inputs is walked back.
-    for (u32 i = 0; i <= text.size() && i <= 300; i++) {
+    for (u32 i = 0; i <= text_len && i <= 300; i++) {
         u32 at = i;
-        _txt_dbcs_prev(text.c_str(), &at);
-        if (at > i || _txt_dbcs_get_char_id(text.c_str(), i) > len)
+        _txt_dbcs_prev(text, &at);
+        if (at > i || _txt_dbcs_get_char_id(text, i) > len)
             abort();
     }
-    if (_txt_dbcs_get_byte_id(text.c_str(), len) != strlen(text.c_str()))
+    if (_txt_dbcs_get_byte_id(text, len) != text_len)
         abort();
     // String operations count characters in the encoding of the input's first byte.
     if (size && (data[0] & 1))
@@ -36,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         lv_txt_enc_utf8_install();
     u32 before = qel_mem_get_remain_size();
-    c_parser_run_cmd(text.data());
-    c_parser_check(text.c_str(), 0, 0);
+    c_parser_run_cmd(copy.get());
+    c_parser_check(text, 0, 0);
     c_parser_err_t e;
     c_parser_get_err(&e);
     if (strlen(e.msg) > 255 || qel_mem_get_remain_size() != before)

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 
 static void _pc_beep_on(drv_beep_t *b);
@@ -21,6 +22,7 @@ static struct {
     Uint8 *wav;
     Uint32 wav_len;
     bool sdl_audio;
+    u32 beeps;
 } s_pc_beep;
 
 drv_beep_t *drv_pc_beep_init(drv_beep_t *b)
@@ -38,6 +40,20 @@ u32 drv_pc_beep_device(void)
     return s_pc_beep.dev;
 }
 
+u32 drv_pc_beep_count(void)
+{
+    std::lock_guard<std::mutex> guard(s_pc_beep.lock);
+    return s_pc_beep.beeps;
+}
+
+// SDL's file and null drivers open one output device at most; there the audio output keeps it and beeps
+// are only counted.
+static bool _pc_beep_single_output(void)
+{
+    const char *drv = SDL_GetCurrentAudioDriver();
+    return drv != nullptr && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "disk") == 0);
+}
+
 // Open the beeper's device with the tone's own format, once. A missing or unreadable file is not reported;
 // the next beep tries again.
 static bool _pc_beep_ready(void)
@@ -50,6 +66,9 @@ static bool _pc_beep_ready(void)
             return false;
         }
         s_pc_beep.sdl_audio = true;
+    }
+    if (_pc_beep_single_output()) {
+        return false;
     }
     SDL_AudioSpec spec;
     Uint8 *buf = nullptr;
@@ -72,6 +91,7 @@ static bool _pc_beep_ready(void)
 static void _pc_beep_on(drv_beep_t *)
 {
     std::lock_guard<std::mutex> guard(s_pc_beep.lock);
+    s_pc_beep.beeps++;
     if (!_pc_beep_ready()) {
         return;
     }

@@ -258,7 +258,9 @@ static void _pc_fb_dim(const drv_fb_t *fb, SDL_Surface *s)
         fb->window = nullptr;
     }
     SDL_Quit();
-    // Other threads still run: no static destructors, only the log's buffered lines go out.
+    // Other threads still run: no static destructors. A log line in progress is finished first (the
+    // logger's lock is not given back), then buffered output goes out.
+    elog_output_lock();
     std::fflush(nullptr);
     _exit(0);
 }
