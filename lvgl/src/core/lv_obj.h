@@ -12,6 +12,10 @@
 #include "../misc/lv_area.h"
 #include "../misc/lv_color.h"
 #include "../misc/lv_assert.h"
+#include "../misc/lv_mem.h"
+#include "../misc/lv_ll.h"
+#include "../misc/lv_timer.h"
+#include "../misc/lv_anim.h"
 #include "../hal/lv_hal.h"
 
 struct _lv_obj_t;
@@ -83,6 +87,13 @@ enum {
 };
 typedef uint32_t lv_obj_flag_t;
 
+/** Part types of lv_obj_class in lv_obj_draw_part_dsc_t. */
+typedef enum {
+    LV_OBJ_DRAW_PART_RECTANGLE,   /**< the main rectangle */
+    LV_OBJ_DRAW_PART_BORDER_POST, /**< the border drawn after the children */
+    LV_OBJ_DRAW_PART_SCROLLBAR,   /**< a scrollbar */
+} lv_obj_draw_part_type_t;
+
 #include "lv_obj_tree.h"
 #include "lv_obj_pos.h"
 #include "lv_obj_scroll.h"
@@ -126,6 +137,7 @@ typedef struct _lv_obj_t {
     uint16_t style_cnt : 6;
     uint16_t h_layout : 1;
     uint16_t w_layout : 1;
+    uint16_t is_deleting : 1; /**< its deletion has started: a second delete does nothing */
 } lv_obj_t;
 
 /** Start the library; calling it again does nothing. */
