@@ -159,7 +159,7 @@ static void layout_buttons(lv_obj_t *obj)
     lv_coord_t pcol = lv_obj_get_style_pad_column(obj, LV_PART_MAIN);
     lv_coord_t max_w = lv_obj_get_content_width(obj);
     lv_coord_t max_h = lv_obj_get_content_height(obj);
-    bool rtl = lv_obj_get_style_base_dir_resolved(obj, LV_PART_MAIN) == LV_BASE_DIR_RTL;
+    bool rtl = lv_obj_get_style_base_dir(obj, LV_PART_MAIN) == LV_BASE_DIR_RTL;
 
     int32_t max_h_no_gap = max_h - (int32_t)prow * (btnm->row_cnt - 1);
     if (max_h_no_gap < 0)

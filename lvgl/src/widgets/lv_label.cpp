@@ -619,7 +619,7 @@ static void label_refr_text(lv_obj_t *obj)
         bool hor = false;
         if (size.x > lv_area_get_width(&txt_coords)) {
             int32_t end = lv_area_get_width(&txt_coords) - size.x;
-            if (lv_obj_get_style_base_dir_resolved(obj, LV_PART_MAIN) == LV_BASE_DIR_RTL)
+            if (lv_obj_get_style_base_dir(obj, LV_PART_MAIN) == LV_BASE_DIR_RTL)
                 start_scroll_anim(obj, set_ofs_x_anim, end, 0, true);
             else
                 start_scroll_anim(obj, set_ofs_x_anim, 0, end, true);
