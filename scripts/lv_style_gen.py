@@ -5,6 +5,7 @@ Writes lvgl/src/misc/lv_style_gen.{h,cpp} (setters on lv_style_t) and
 lvgl/src/core/lv_obj_style_gen.{h,cpp} (getters and local setters on objects).
 """
 import os
+import subprocess
 
 # name, type, kind (num/color/ptr)
 PROPS = [
@@ -91,3 +92,7 @@ write("misc/lv_style_gen.h", "".join(sh))
 write("misc/lv_style_gen.cpp", "".join(sc).rstrip() + "\n")
 write("core/lv_obj_style_gen.h", "".join(oh).rstrip() + "\n")
 write("core/lv_obj_style_gen.cpp", "".join(oc).rstrip() + "\n")
+
+# Keep the output in the repository's format.
+for out in ("misc/lv_style_gen.h", "misc/lv_style_gen.cpp", "core/lv_obj_style_gen.h", "core/lv_obj_style_gen.cpp"):
+    subprocess.run(["clang-format-14", "-i", os.path.join(root, out)], check=False)

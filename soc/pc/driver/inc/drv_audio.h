@@ -44,4 +44,6 @@ struct drv_audio {
     SDL_AudioSpec spec;
     i32 volume; /**< 0..128 */
     void *mix_buf;
+    u32 sdl_dev;  /**< the opened SDL audio device, 0 while closed */
+    u8 sdl_audio; /**< 1 while the device holds a reference on SDL's audio subsystem */
 };

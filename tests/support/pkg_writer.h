@@ -1,0 +1,171 @@
+/**
+ * @file pkg_writer.h
+ * Test support: builds complete project packages from a readable description.
+ *
+ *   pkgw::package p = pkgw::minimal();          // one page with a 19-byte page record, default config
+ *   p.pictures.push_back({.id = 3, .width = 2, .height = 2, .data = pkgw::bytes(48, 0xAB)});
+ *   p.pages[0].widgets.push_back({.type = 5, .global = true, .attr = pkgw::bytes(40)});
+ *   pkgw::layout where;
+ *   pkgw::bytes file = p.build(&where);         // or p.write(path, &where)
+ *
+ * The file holds the header, the section table at offset 128, then the sections in the order the reader
+ * loads them (configuration, pictures, fonts, audio, video, animations, pages), each its record table
+ * followed by its data. Cutting the file inside one table therefore makes that table the first one the
+ * reader misses. The global attribute blocks are the last bytes of the page section.
+ *
+ * Widget records are raw bytes for now; a text_ref places a byte string in the page section and patches
+ * its offset (u32) and length (u16) into the record, as event-code and string attributes store them.
+ * Record builders for each widget type and payload builders (pictures, fonts, sounds, videos) produce
+ * these same structures.
+ */
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pkgw {
+
+using bytes = std::vector<uint8_t>;
+
+/** Section indexes, as the section table orders them. */
+enum sec : size_t { VIDEO = 0, AUDIO, GIF, PIC, FONT, CFG, PAGE, SEC_NUM };
+
+/** The package's CRC-32: polynomial 0x04C11DB7, MSB first, each byte fed as a 32-bit word, no final
+ * XOR. Callers start with 0xFFFFFFFF; "123456789" gives 0x1556F485. */
+uint32_t crc32(const void *data, size_t len, uint32_t crc = 0xFFFFFFFFu);
+
+/** A picture, a video or an animation (one record layout for the three). */
+struct res {
+    int16_t id = 0;
+    uint8_t type = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    bytes data;
+};
+
+struct audio {
+    int16_t id = 0;
+    uint8_t type = 0;
+    bytes data;
+};
+
+/** A project font; the writer places the three tables in the font section and fills their offsets
+ * (unicode_ofs stays 0 when unicode_tab is empty). */
+struct font {
+    int16_t id = 0;
+    uint16_t line_h = 0;
+    uint16_t base_line = 0;
+    uint8_t in_ram = 0;
+    uint8_t bpp = 1;
+    uint32_t glyph_num = 0;
+    uint16_t first = 0;
+    uint16_t last = 0;
+    uint8_t ascii = 0;
+    bytes unicode_tab;
+    bytes glyph_tab;
+    bytes bitmap;
+};
+
+/** The configuration block; `raw`, when set, replaces the 64 bytes made from the fields. */
+struct config {
+    uint8_t dir = 0;
+    uint8_t bl = 100;
+    uint8_t ten = 1;
+    uint8_t vol = 0;
+    uint8_t pid = 0;
+    uint8_t ben = 0;
+    uint8_t code = 5;
+    uint32_t baud = 7;
+    uint32_t addr = 0xFFFFFFFFu;
+    uint8_t mask = 1;
+    std::optional<bytes> raw = std::nullopt;
+    bytes to_bytes() const;
+};
+
+/** A byte string in the page section whose offset (u32) and length (u16) are patched at `at` of the
+ * widget's record. */
+struct text_ref {
+    size_t at = 0;
+    std::string text;
+};
+
+/** One widget: its type id, whether it is global, its attribute record. */
+struct widget {
+    uint8_t type = 0;
+    bool global = false;
+    bytes attr;
+    std::vector<text_ref> texts = {};
+};
+
+/** A page: widget 0 is the page widget. */
+struct page {
+    std::vector<widget> widgets = {};
+    std::optional<uint32_t> pub_size = std::nullopt; /**< stored instead of the global block's real length */
+};
+
+/** Faults to write into the package. */
+struct defects {
+    bool bad_header_crc = false;
+    bool bad_table_crc = false;
+    std::array<bool, SEC_NUM> bad_sec_crc{};
+    /** Covered length stored in the header; the table CRC is computed over that many file bytes. */
+    std::optional<uint32_t> pro_size;
+    /** Stored instead of the record count (the records written stay those of the description). */
+    std::array<std::optional<uint32_t>, SEC_NUM> num{};
+    /** Stored instead of the section length. */
+    std::array<std::optional<uint32_t>, SEC_NUM> size{};
+};
+
+/** Where build() put things. */
+struct layout {
+    struct page_pos {
+        uint32_t seq_ofs = 0; /**< relative to the page section */
+        uint32_t pri_ofs = 0;
+        uint32_t pub_ofs = 0;
+        uint32_t pri_size = 0;
+        uint32_t pub_size = 0;
+        std::vector<uint32_t> text_ofs; /**< every text_ref of the page in widget order */
+    };
+    uint32_t pro_ofs = 0;
+    std::array<uint32_t, SEC_NUM> sec_ofs{};  /**< absolute */
+    std::array<uint32_t, SEC_NUM> sec_size{}; /**< real section lengths */
+    /** Data offset of each record, relative to its section (pictures, videos, animations, audio). */
+    std::array<std::vector<uint32_t>, SEC_NUM> data_ofs{};
+    struct font_pos {
+        uint32_t unicode_ofs = 0, glyph_tab_ofs = 0, bitmap_ofs = 0;
+    };
+    std::vector<font_pos> fonts;
+    std::vector<page_pos> pages;
+    size_t file_size = 0;
+};
+
+struct package {
+    uint32_t ver = 1;
+    uint16_t width = 800;
+    uint16_t height = 480;
+    std::vector<res> videos;
+    std::vector<audio> sounds;
+    std::vector<res> gifs;
+    std::vector<res> pictures;
+    std::vector<font> fonts;
+    config cfg;
+    std::vector<page> pages;
+    defects defect;
+
+    bytes build(layout *where = nullptr) const;
+    /** Build and write the file; false when it cannot be written. */
+    bool write(const std::string &path, layout *where = nullptr) const;
+};
+
+/** A page-widget record of 19 bytes (the common base group), all zero. */
+widget page_widget();
+/** A package with one page holding only its page widget, and the default configuration. */
+package minimal();
+/** Write raw bytes to a file; false on failure. */
+bool write_file(const std::string &path, const bytes &data);
+
+} // namespace pkgw
