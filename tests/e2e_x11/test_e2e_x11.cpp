@@ -235,8 +235,9 @@ TEST_F(E2eX11, PointerEventsArriveAsTouchesAtTheirCoordinates)
 TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 {
     const std::string shot = root_ + "/demo.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && " + HMISIM_HOST + " --root " +
-                            CMAKE_DEMO_ROOT + " --screenshot " + shot +
+    // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
+    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
+                            " --root " + CMAKE_DEMO_ROOT + " --screenshot " + shot +
                             " --shot-after 1000 --exit-after 1500 </dev/null >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;

@@ -300,6 +300,21 @@ static void _dll_restart(void)
     log_i("restart done");
 }
 
+// One LVGL step, only while the library is initialised: the flag is decided under the global lock, which
+// the tear-down holds, so a refresh switched on during a tear-down never steps a torn-down display.
+static u32 _dll_step(void)
+{
+    u32 t = HMI_TASK_MAX_SLEEP_MS;
+    if (hmi_os_thread_lock() != 0) {
+        return t;
+    }
+    if (s_dll.initialised.load()) {
+        t = hmi_task_handler();
+    }
+    hmi_os_thread_unlock();
+    return t < HMI_TASK_MAX_SLEEP_MS ? t : HMI_TASK_MAX_SLEEP_MS;
+}
+
 static void _dll_task_refresh(void)
 {
     while (!_dll_quitting()) {
@@ -311,8 +326,7 @@ static void _dll_task_refresh(void)
             _dll_restart();
             continue;
         }
-        u32 t = hmi_task_handler();
-        _dll_sleep(t < HMI_TASK_MAX_SLEEP_MS ? t : HMI_TASK_MAX_SLEEP_MS);
+        _dll_sleep(_dll_step());
     }
 }
 
