@@ -243,6 +243,49 @@ TEST_F(LvIndev, DeletingThePressedObjectInItsHandlerStopsSafely)
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
 }
 
+TEST_F(LvIndev, ReadDataIsZeroedAndKeepsTheLastPoint)
+{
+    static lv_indev_data_t seen;
+    idrv.read_cb = [](lv_indev_drv_t *, lv_indev_data_t *data) {
+        seen = *data;
+        data->state = LV_INDEV_STATE_PRESSED;
+        data->point = {12, 34};
+    };
+    fake_ms += 30;
+    lv_timer_handler();
+    idrv.read_cb = [](lv_indev_drv_t *, lv_indev_data_t *data) {
+        seen = *data;
+        data->state = LV_INDEV_STATE_RELEASED; /* point left alone */
+    };
+    fake_ms += 30;
+    lv_timer_handler();
+    EXPECT_EQ(seen.point.x, 12);
+    EXPECT_EQ(seen.point.y, 34);
+    EXPECT_EQ(seen.state, LV_INDEV_STATE_RELEASED);
+    EXPECT_EQ(seen.key, 0u);
+    lv_point_t p;
+    lv_indev_get_point(indev, &p);
+    EXPECT_EQ(p.x, 12);
+}
+
+TEST_F(LvIndev, ResetForgetsThePressUntilANewOne)
+{
+    button(20, 20, 60, 40);
+    read(true, 30, 30);
+    lv_indev_reset(indev, nullptr);
+    g_codes.clear();
+    read(true, 30, 30); /* the same press is found again as a new one */
+    EXPECT_EQ(count(LV_EVENT_PRESSED), 1);
+    read(false);
+    EXPECT_EQ(lv_indev_get_next(nullptr), indev);
+    lv_indev_delete(indev);
+    EXPECT_EQ(lv_indev_get_next(nullptr), nullptr);
+    g_codes.clear();
+    run(90, 30);
+    EXPECT_TRUE(g_codes.empty());
+    indev = nullptr;
+}
+
 class LvScroll : public LvIndev {
   protected:
     lv_obj_t *list()
