@@ -19,6 +19,7 @@ static struct {
 static lv_coord_t calc_content_width(lv_obj_t *obj);
 static lv_coord_t calc_content_height(lv_obj_t *obj);
 static void layout_update_core(lv_obj_t *obj);
+static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy, bool ignore_floating);
 
 /* Set a local coordinate style unless it already has the value. */
 static void set_coord_style(lv_obj_t *obj, lv_style_prop_t prop, lv_coord_t v)
@@ -548,8 +549,12 @@ void lv_obj_move_to(lv_obj_t *obj, lv_coord_t x_in, lv_coord_t y_in)
         if (!on1)
             lv_obj_scrollbar_invalidate(parent);
     }
-    lv_area_move(&obj->coords, (lv_coord_t)dx, (lv_coord_t)dy);
-    lv_obj_move_children_by(obj, (lv_coord_t)dx, (lv_coord_t)dy, false);
+    /* The distance may exceed the coordinate range (parking far off screen): move in 32 bits. */
+    obj->coords.x1 = (lv_coord_t)(obj->coords.x1 + dx);
+    obj->coords.x2 = (lv_coord_t)(obj->coords.x2 + dx);
+    obj->coords.y1 = (lv_coord_t)(obj->coords.y1 + dy);
+    obj->coords.y2 = (lv_coord_t)(obj->coords.y2 + dy);
+    move_tree(obj, dx, dy, false);
     if (parent)
         lv_event_send(parent, LV_EVENT_CHILD_CHANGED, obj);
     lv_obj_invalidate(obj);
@@ -562,13 +567,21 @@ void lv_obj_move_to(lv_obj_t *obj, lv_coord_t x_in, lv_coord_t y_in)
 
 void lv_obj_move_children_by(lv_obj_t *obj, lv_coord_t x_diff, lv_coord_t y_diff, bool ignore_floating)
 {
+    move_tree(obj, x_diff, y_diff, ignore_floating);
+}
+
+static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy, bool ignore_floating)
+{
     uint32_t cnt = lv_obj_get_child_cnt(obj);
     for (uint32_t i = 0; i < cnt; i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
         if (ignore_floating && lv_obj_has_flag(child, LV_OBJ_FLAG_FLOATING))
             continue;
-        lv_area_move(&child->coords, x_diff, y_diff);
-        lv_obj_move_children_by(child, x_diff, y_diff, false);
+        child->coords.x1 = (lv_coord_t)(child->coords.x1 + dx);
+        child->coords.x2 = (lv_coord_t)(child->coords.x2 + dx);
+        child->coords.y1 = (lv_coord_t)(child->coords.y1 + dy);
+        child->coords.y2 = (lv_coord_t)(child->coords.y2 + dy);
+        move_tree(child, dx, dy, false);
     }
 }
 
