@@ -391,6 +391,31 @@ TEST_F(LvScroll, ScrollToWithAndWithoutAnimation)
     EXPECT_EQ(lv_obj_get_scrollbar_mode(c), LV_SCROLLBAR_MODE_OFF);
 }
 
+TEST_F(LvScroll, ScrollbarAreaFollowsModeAndPosition)
+{
+    lv_obj_t *c = list(); /* 100 x 60 showing 320 px of rows */
+    lv_obj_set_style_width(c, 4, LV_PART_SCROLLBAR);
+    lv_obj_set_style_pad_all(c, 2, LV_PART_SCROLLBAR);
+    lv_area_t hor, ver;
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&hor), 0u); /* nothing to scroll sideways */
+    EXPECT_EQ(ver.x2, c->coords.x2 - 2);
+    EXPECT_EQ(lv_area_get_width(&ver), 4);
+    EXPECT_EQ(ver.y1, c->coords.y1 + 2);
+    lv_coord_t len = lv_area_get_height(&ver);
+    EXPECT_LT(len, 60 / 2);
+    lv_obj_scroll_to_y(c, 260, LV_ANIM_OFF); /* the end: the bar reaches the bottom */
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(ver.y2, c->coords.y2 - 2);
+    EXPECT_EQ(lv_area_get_height(&ver), len);
+    lv_obj_set_scrollbar_mode(c, LV_SCROLLBAR_MODE_ACTIVE);
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&ver), 0u); /* only while scrolling */
+    lv_obj_set_scrollbar_mode(c, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&ver), 0u);
+}
+
 TEST_F(LvScroll, SelfSizeLargerThanTheContentScrolls)
 {
     lv_obj_t *o = button(0, 0, 100, 60);
