@@ -224,14 +224,20 @@ TEST_F(Img, ZoomAndRotationMoveEveryPixelAboutThePivot)
 
 TEST_F(Img, AFailedDrawShowsNoData)
 {
-    static const uint8_t unknown[4] = {LV_IMG_CF_RAW, 0, 0, 0};
+    static const uint8_t px[8] = {0};
+    lv_img_dsc_t unknown{}; // a format no decoder knows
+    unknown.header.cf = LV_IMG_CF_RAW;
+    unknown.header.w = 2;
+    unknown.header.h = 2;
+    unknown.data = px;
+    unknown.data_size = sizeof(px);
     lv_img_dsc_t no_data{};
     no_data.header.cf = LV_IMG_CF_TRUE_COLOR;
     no_data.header.w = 10;
     no_data.header.h = 10;
     TestImg truncated(8, 8, LV_IMG_CF_TRUE_COLOR);
     truncated.dsc.data_size = 10;
-    const void *srcs[] = {nullptr, unknown, &no_data, &truncated.dsc};
+    const void *srcs[] = {nullptr, &unknown, &no_data, &truncated.dsc};
     for (const void *src : srcs) {
         DrawCanvas cv(60, 40);
         lv_draw_img_dsc_t d;
@@ -416,7 +422,14 @@ TEST_F(Img, CacheKeepsTwentyOpenedImagesAndReplacesTheLeastLife)
     g_cnt.open_fails = true;
     EXPECT_EQ(_lv_img_cache_open(&u.imgs[0], lv_color_black(), 0), nullptr);
     EXPECT_FALSE(cached(&u.imgs[0]));
+
+    // Deleting a decoder closes the images it still has in the cache.
+    g_cnt.open_fails = false;
+    ASSERT_NE(_lv_img_cache_open(&u.imgs[1], lv_color_black(), 0), nullptr);
+    closes = g_cnt.close;
     lv_img_decoder_delete(dec);
+    EXPECT_EQ(g_cnt.close, closes + 1);
+    EXPECT_FALSE(cached(&u.imgs[1]));
 }
 
 } // namespace
