@@ -28,3 +28,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The built-in fonts are generated at build time from the pinned converter and faces.
+(cd lvgl/fonts && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)

@@ -32,3 +32,6 @@ lv_img_src_t lv_img_src_get_type(const void *src);
 uint8_t lv_img_cf_get_px_size(lv_img_cf_t cf);
 bool lv_img_cf_is_chroma_keyed(lv_img_cf_t cf);
 bool lv_img_cf_has_alpha(lv_img_cf_t cf);
+
+/** Sine and cosine of an angle in 0.1 degree, scaled to 32768 (exact at multiples of 90 degrees). */
+void _lv_img_trigo(int32_t angle, int32_t *sin_out, int32_t *cos_out);

@@ -165,3 +165,24 @@ void lv_draw_mask_fade_init(lv_draw_mask_fade_param_t *param, const lv_area_t *c
                             lv_coord_t y_top, lv_opa_t opa_bottom, lv_coord_t y_bottom);
 void lv_draw_mask_map_init(lv_draw_mask_map_param_t *param, const lv_area_t *coords, const lv_opa_t *map);
 void lv_draw_mask_polygon_init(lv_draw_mask_polygon_param_t *param, const lv_point_t *points, uint16_t point_cnt);
+
+/**
+ * A half-plane line mask from its doubled coordinates (pixel corners at even values, centres at odd ones),
+ * so that lines through pixel centres keep their exact geometry.
+ */
+void _lv_draw_mask_line_points_init_x2(lv_draw_mask_line_param_t *param, int32_t x1_2, int32_t y1_2, int32_t x2_2,
+                                       int32_t y2_2, lv_draw_mask_line_side_t side);
+/** Widen the side a line mask keeps by dist_256 / 256 pixels (negative: narrow it). */
+void _lv_draw_mask_line_shift(lv_draw_mask_line_param_t *param, int32_t dist_256);
+
+/** Product of two opacities (cover and transparent exact). */
+static inline lv_opa_t _lv_draw_mask_mix(lv_opa_t a, lv_opa_t b)
+{
+    if (a >= LV_OPA_MAX)
+        return b;
+    if (b >= LV_OPA_MAX)
+        return a;
+    if (a <= LV_OPA_MIN || b <= LV_OPA_MIN)
+        return 0;
+    return (lv_opa_t)LV_UDIV255((uint32_t)a * b);
+}

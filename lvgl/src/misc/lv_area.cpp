@@ -2,7 +2,11 @@
  * @file lv_area.cpp
  */
 #include "lv_area.h"
+
+#include <stddef.h>
+
 #include "lv_math.h"
+#include "../hal/lv_hal_disp.h"
 
 void lv_area_set(lv_area_t *area_p, lv_coord_t x1, lv_coord_t y1, lv_coord_t x2, lv_coord_t y2)
 {
@@ -268,4 +272,74 @@ void lv_point_transform(lv_point_t *p, int32_t angle, int32_t zoom, const lv_poi
     }
     p->x = (lv_coord_t)(((cosma * x - sinma * y) >> LV_TRIGO_SHIFT) + pivot->x);
     p->y = (lv_coord_t)(((sinma * x + cosma * y) >> LV_TRIGO_SHIFT) + pivot->y);
+}
+
+/* Rotation into panel coordinates. W x H is the logical resolution of the default display. */
+
+static void logical_res(lv_coord_t *w, lv_coord_t *h)
+{
+    *w = lv_disp_get_hor_res(NULL);
+    *h = lv_disp_get_ver_res(NULL);
+}
+
+void lv_area_rotate_disp(lv_area_t *area, int rotation)
+{
+    if (area == NULL || rotation < 1 || rotation > 3)
+        return;
+    lv_coord_t W, H;
+    logical_res(&W, &H);
+    lv_area_t a = *area;
+    switch (rotation) {
+        case 1:
+            area->x1 = a.y1;
+            area->y1 = (lv_coord_t)(W - a.x2 - 1);
+            area->x2 = a.y2;
+            area->y2 = (lv_coord_t)(W - a.x1 - 1);
+            break;
+        case 2:
+            area->x1 = (lv_coord_t)(W - a.x2 - 1);
+            area->y1 = (lv_coord_t)(H - a.y2 - 1);
+            area->x2 = (lv_coord_t)(W - a.x1 - 1);
+            area->y2 = (lv_coord_t)(H - a.y1 - 1);
+            break;
+        default:
+            area->x1 = (lv_coord_t)(H - a.y2 - 1);
+            area->y1 = a.x1;
+            area->x2 = (lv_coord_t)(H - a.y1 - 1);
+            area->y2 = a.x2;
+            break;
+    }
+}
+
+void lv_point_rotate_disp(lv_point_t *point, int rotation)
+{
+    if (point == NULL || rotation < 1 || rotation > 3)
+        return;
+    lv_coord_t W, H;
+    logical_res(&W, &H);
+    lv_point_t p = *point;
+    switch (rotation) {
+        case 1:
+            point->x = p.y;
+            point->y = (lv_coord_t)(W - p.x - 1);
+            break;
+        case 2:
+            point->x = (lv_coord_t)(W - p.x - 1);
+            point->y = (lv_coord_t)(H - p.y - 1);
+            break;
+        default:
+            point->x = (lv_coord_t)(H - p.y - 1);
+            point->y = p.x;
+            break;
+    }
+}
+
+void lv_area_rotate_disp_270(const lv_area_t *area, lv_area_t *res)
+{
+    lv_coord_t W, H;
+    logical_res(&W, &H);
+    res->x1 = (lv_coord_t)(H - area->y2 - 1);
+    res->y1 = area->x1;
+    res->x2 = (lv_coord_t)(H - area->y1 - 1);
+    res->y2 = area->x2;
 }

@@ -137,3 +137,13 @@ bool _lv_area_is_equal(const lv_area_t *a, const lv_area_t *b);
 void lv_area_align(const lv_area_t *base, lv_area_t *to_align, lv_align_t align, lv_coord_t ofs_x, lv_coord_t ofs_y);
 /** Rotate (angle in 0.1 degree) and zoom (256 = 1x) a point about a pivot. */
 void lv_point_transform(lv_point_t *p, int32_t angle, int32_t zoom, const lv_point_t *pivot);
+
+/**
+ * Rotate an area in place from logical to panel coordinates of the default display (rotation 1: 90, 2: 180,
+ * 3: 270 degrees; any other value leaves it unchanged).
+ */
+void lv_area_rotate_disp(lv_area_t *area, int rotation);
+/** Rotate a point in place like lv_area_rotate_disp. */
+void lv_point_rotate_disp(lv_point_t *point, int rotation);
+/** The 270-degree form of area into res, by the logical height only. */
+void lv_area_rotate_disp_270(const lv_area_t *area, lv_area_t *res);

@@ -271,3 +271,217 @@ uint32_t lv_txt_iso8859_1_get_length(const char *txt)
 {
     return (uint32_t)strlen(txt);
 }
+
+/* Layout: measuring and line breaking. Every walk goes through the encoding pointers, and every width
+ * through the font with the next letter, so that kerning applies. */
+
+#define NO_BREAK_FOUND UINT32_MAX
+
+bool _lv_txt_is_cmd(lv_text_cmd_state_t *state, uint32_t c)
+{
+    bool ret = false;
+    if (c == (uint32_t)LV_TXT_COLOR_CMD[0]) {
+        if (*state == LV_TEXT_CMD_STATE_WAIT) {
+            *state = LV_TEXT_CMD_STATE_PAR;
+            ret = true;
+        } else if (*state == LV_TEXT_CMD_STATE_PAR) {
+            /* a second command character is an escaped, drawn one */
+            *state = LV_TEXT_CMD_STATE_WAIT;
+        } else if (*state == LV_TEXT_CMD_STATE_IN) {
+            *state = LV_TEXT_CMD_STATE_WAIT;
+            ret = true;
+        }
+    }
+    /* The parameter runs up to the space after it. */
+    if (*state == LV_TEXT_CMD_STATE_PAR) {
+        if (c == ' ')
+            *state = LV_TEXT_CMD_STATE_IN;
+        ret = true;
+    }
+    return ret;
+}
+
+/*
+ * Byte length of the next word of txt that fits into max_width: the letters up to (not including) a break
+ * character or a line end; a break character alone is a word of its own. A word that does not fit gives 0,
+ * unless force is set (the first word of a line), which cuts it at the first letter that does not fit.
+ */
+static uint32_t txt_get_next_word(const char *txt, const lv_font_t *font, lv_coord_t letter_space, lv_coord_t max_width,
+                                  lv_text_flag_t flag, uint32_t *word_w_ptr, lv_text_cmd_state_t *cmd_state, bool force)
+{
+    if (txt == NULL || txt[0] == '\0')
+        return 0;
+    uint32_t i = 0, i_next = 0, i_next_next = 0;
+    uint32_t break_index = NO_BREAK_FOUND;
+    int32_t cur_w = 0;
+    uint32_t word_len = 0;
+    uint32_t letter = _lv_txt_encoded_next(txt, &i_next);
+    uint32_t letter_next = 0;
+    i_next_next = i_next;
+
+    while (txt[i] != '\0') {
+        letter_next = _lv_txt_encoded_next(txt, &i_next_next);
+        word_len++;
+
+        if ((flag & LV_TEXT_FLAG_RECOLOR) && _lv_txt_is_cmd(cmd_state, letter)) {
+            i = i_next;
+            i_next = i_next_next;
+            letter = letter_next;
+            continue;
+        }
+
+        int32_t letter_w = lv_font_get_glyph_width(font, letter, letter_next);
+        cur_w += letter_w;
+        if (letter_w > 0)
+            cur_w += letter_space;
+
+        if (break_index == NO_BREAK_FOUND && (cur_w - letter_space) > max_width)
+            break_index = i;
+
+        if (letter == '\n' || letter == '\r' || _lv_txt_is_break_char(letter)) {
+            /* A break character at the start is the whole word (when it fits). */
+            if (i == 0 && break_index == NO_BREAK_FOUND && word_w_ptr != NULL)
+                *word_w_ptr = (uint32_t)cur_w;
+            word_len--;
+            break;
+        }
+
+        if (word_w_ptr != NULL && break_index == NO_BREAK_FOUND)
+            *word_w_ptr = (uint32_t)cur_w;
+
+        i = i_next;
+        i_next = i_next_next;
+        letter = letter_next;
+    }
+
+    if (break_index == NO_BREAK_FOUND) {
+        if (word_len == 0 || (letter == '\r' && letter_next == '\n'))
+            i = i_next;
+        return i;
+    }
+    if (force)
+        return break_index;
+    if (word_w_ptr != NULL)
+        *word_w_ptr = 0;
+    return 0;
+}
+
+uint32_t _lv_txt_get_next_line(const char *txt, const lv_font_t *font, lv_coord_t letter_space, lv_coord_t max_width,
+                               lv_text_flag_t flag)
+{
+    if (txt == NULL || txt[0] == '\0')
+        return 0;
+    if (font == NULL)
+        return 0;
+
+    /* Without wrapping a line ends only at a line end. */
+    if (flag & (LV_TEXT_FLAG_EXPAND | LV_TEXT_FLAG_FIT)) {
+        uint32_t i = 0;
+        while (txt[i] != '\0') {
+            uint32_t prev = i;
+            uint32_t letter = _lv_txt_encoded_next(txt, &i);
+            if (letter == '\n' || letter == '\r')
+                return i;
+            if (i == prev)
+                break;
+        }
+        return i;
+    }
+
+    lv_text_cmd_state_t cmd_state = LV_TEXT_CMD_STATE_WAIT;
+    uint32_t i = 0;
+    int32_t remaining = max_width;
+    while (txt[i] != '\0' && remaining > 0) {
+        uint32_t word_w = 0;
+        uint32_t advance =
+            txt_get_next_word(&txt[i], font, letter_space, (lv_coord_t)remaining, flag, &word_w, &cmd_state, i == 0);
+        remaining -= (int32_t)word_w;
+        if (advance == 0) {
+            if (i == 0)
+                _lv_txt_encoded_next(txt, &i);
+            break;
+        }
+        i += advance;
+        if (txt[0] == '\n' || txt[0] == '\r')
+            break;
+        if (txt[i] == '\n' || txt[i] == '\r') {
+            i++;
+            break;
+        }
+    }
+    /* Always step at least one letter. */
+    if (i == 0) {
+        uint32_t tmp = 0;
+        _lv_txt_encoded_next(txt, &tmp);
+        i = tmp;
+    }
+    return i;
+}
+
+lv_coord_t lv_txt_get_width(const char *txt, uint32_t length, const lv_font_t *font, lv_coord_t letter_space,
+                            lv_text_flag_t flag)
+{
+    if (txt == NULL || font == NULL || txt[0] == '\0')
+        return 0;
+    uint32_t i = 0;
+    int32_t width = 0;
+    lv_text_cmd_state_t cmd_state = LV_TEXT_CMD_STATE_WAIT;
+    while (i < length && txt[i] != '\0') {
+        uint32_t letter, letter_next;
+        uint32_t prev = i;
+        letter = _lv_txt_encoded_next(txt, &i);
+        uint32_t j = i;
+        letter_next = _lv_txt_encoded_next(txt, &j);
+        if (i == prev)
+            break;
+        if ((flag & LV_TEXT_FLAG_RECOLOR) && _lv_txt_is_cmd(&cmd_state, letter))
+            continue;
+        int32_t char_width = lv_font_get_glyph_width(font, letter, letter_next);
+        if (char_width > 0) {
+            width += char_width;
+            width += letter_space;
+        }
+    }
+    /* No space after the last letter (matters for centred text). */
+    if (width > 0)
+        width -= letter_space;
+    if (width > LV_COORD_MAX)
+        width = LV_COORD_MAX;
+    return (lv_coord_t)width;
+}
+
+void lv_txt_get_size(lv_point_t *size_res, const char *text, const lv_font_t *font, lv_coord_t letter_space,
+                     lv_coord_t line_space, lv_coord_t max_width, lv_text_flag_t flag)
+{
+    size_res->x = 0;
+    size_res->y = 0;
+    if (text == NULL || font == NULL)
+        return;
+    if (flag & LV_TEXT_FLAG_EXPAND)
+        max_width = LV_COORD_MAX;
+
+    int32_t letter_height = lv_font_get_line_height(font);
+    int32_t w = 0, h = 0;
+    uint32_t line_start = 0;
+    while (text[line_start] != '\0') {
+        uint32_t len = _lv_txt_get_next_line(&text[line_start], font, letter_space, max_width, flag);
+        if (len == 0)
+            break;
+        if (h + letter_height + line_space > LV_COORD_MAX)
+            break;
+        h += letter_height + line_space;
+        int32_t lw = lv_txt_get_width(&text[line_start], len, font, letter_space, flag);
+        if (lw > w)
+            w = lw;
+        line_start += len;
+    }
+    /* A text ending in a line break has an empty last line. */
+    if (line_start > 0 && (text[line_start - 1] == '\n' || text[line_start - 1] == '\r'))
+        h += letter_height + line_space;
+    if (h == 0)
+        h = letter_height;
+    else
+        h -= line_space;
+    size_res->x = (lv_coord_t)w;
+    size_res->y = (lv_coord_t)h;
+}

@@ -1,0 +1,116 @@
+/**
+ * @file lv_draw_sw_img.cpp
+ * Decoded images in software: each line of the visible part becomes a colour line and an opacity line
+ * (image alpha, chroma key, the mask stack), then one map blend. Rotation and zoom sample the source
+ * through the inverse transform about the pivot, pixel centre by pixel centre.
+ */
+#include "lv_draw_sw.h"
+
+#include <stddef.h>
+
+#include "../../misc/lv_math.h"
+#include "../../misc/lv_mem.h"
+
+static inline int64_t floor_div(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_area, const uint8_t *map_p,
+                            const lv_draw_img_dsc_t *dsc, bool chroma_key, bool alpha_byte)
+{
+    lv_area_t draw_area;
+    lv_area_t full;
+    bool transform = dsc->angle != 0 || dsc->zoom != LV_IMG_ZOOM_NONE;
+    if (transform) {
+        if (dsc->zoom == 0)
+            return;
+        lv_area_copy(&full, clip_area);
+    } else {
+        lv_area_copy(&full, map_area);
+    }
+    if (!_lv_area_intersect(&draw_area, clip_area, &full))
+        return;
+
+    int32_t map_w = lv_area_get_width(map_area), map_h = lv_area_get_height(map_area);
+    int32_t px_size = alpha_byte ? LV_IMG_PX_SIZE_ALPHA_BYTE : 2;
+    lv_coord_t w = lv_area_get_width(&draw_area);
+    lv_color_t *color_buf = (lv_color_t *)_lv_mem_buf_get((uint32_t)(w * sizeof(lv_color_t)));
+    lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)w);
+    if (color_buf == NULL || mask_buf == NULL) {
+        if (color_buf)
+            _lv_mem_buf_release(color_buf);
+        if (mask_buf)
+            _lv_mem_buf_release(mask_buf);
+        return;
+    }
+
+    bool recolor = dsc->recolor_opa > LV_OPA_MIN;
+    uint16_t recolor_premult[3];
+    lv_opa_t recolor_inv = (lv_opa_t)(255 - dsc->recolor_opa);
+    if (recolor)
+        lv_color_premult(dsc->recolor, dsc->recolor_opa, recolor_premult);
+    lv_color_t chroma = LV_COLOR_CHROMA_KEY;
+    bool mask_any = lv_draw_mask_is_any(&draw_area);
+
+    /* Inverse transform in doubled coordinates: source = pivot + R(-angle) * (dest - pivot) * 256 / zoom. */
+    int32_t s = 0, c = 32768;
+    if (transform)
+        _lv_img_trigo(dsc->angle, &s, &c);
+    int64_t pivx2 = 2 * (int64_t)(map_area->x1 + dsc->pivot.x), pivy2 = 2 * (int64_t)(map_area->y1 + dsc->pivot.y);
+    int64_t den = (int64_t)dsc->zoom * 32768;
+
+    lv_area_t line;
+    line.x1 = draw_area.x1;
+    line.x2 = draw_area.x2;
+    for (lv_coord_t y = draw_area.y1; y <= draw_area.y2; y++) {
+        bool any = false;
+        for (lv_coord_t i = 0; i < w; i++) {
+            int32_t sx, sy;
+            lv_coord_t x = (lv_coord_t)(draw_area.x1 + i);
+            if (transform) {
+                int64_t dx2 = 2 * (int64_t)x + 1 - pivx2, dy2 = 2 * (int64_t)y + 1 - pivy2;
+                int64_t ux = (c * dx2 + s * dy2) * 256, uy = (-s * dx2 + c * dy2) * 256;
+                /* absolute source position, doubled, relative to the image's top-left */
+                int64_t sx2 = floor_div(ux, den) + 2 * dsc->pivot.x;
+                int64_t sy2 = floor_div(uy, den) + 2 * dsc->pivot.y;
+                sx = (int32_t)floor_div(sx2, 2);
+                sy = (int32_t)floor_div(sy2, 2);
+                if (sx < 0 || sy < 0 || sx >= map_w || sy >= map_h) {
+                    mask_buf[i] = 0;
+                    color_buf[i].full = 0;
+                    continue;
+                }
+            } else {
+                sx = x - map_area->x1;
+                sy = y - map_area->y1;
+            }
+            const uint8_t *px = map_p + ((size_t)sy * map_w + sx) * px_size;
+            lv_color_t col;
+            col.full = (uint16_t)(px[0] | (px[1] << 8));
+            lv_opa_t a = alpha_byte ? px[2] : (lv_opa_t)LV_OPA_COVER;
+            if (chroma_key && col.full == chroma.full)
+                a = 0;
+            if (recolor)
+                col = lv_color_mix_premult(recolor_premult, col, recolor_inv);
+            color_buf[i] = col;
+            mask_buf[i] = a;
+            if (a)
+                any = true;
+        }
+        if (!any)
+            continue;
+        lv_draw_mask_res_t res = LV_DRAW_MASK_RES_CHANGED;
+        if (mask_any) {
+            res = lv_draw_mask_apply(mask_buf, draw_area.x1, y, w);
+            if (res == LV_DRAW_MASK_RES_TRANSP)
+                continue;
+            res = LV_DRAW_MASK_RES_CHANGED;
+        }
+        line.y1 = y;
+        line.y2 = y;
+        lv_draw_blend_map(clip_area, &line, color_buf, mask_buf, res, dsc->opa, dsc->blend_mode);
+    }
+    _lv_mem_buf_release(mask_buf);
+    _lv_mem_buf_release(color_buf);
+}

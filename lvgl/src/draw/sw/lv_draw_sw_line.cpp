@@ -1,0 +1,181 @@
+/**
+ * @file lv_draw_sw_line.cpp
+ * Lines in software. Horizontal and vertical lines are rectangles (with dashes); sloped lines are the band
+ * between two parallel line masks, cut by two end masks. Rounded ends are circles on the end points.
+ */
+#include "lv_draw_sw.h"
+
+#include <stddef.h>
+
+#include "../../misc/lv_math.h"
+#include "../../misc/lv_mem.h"
+
+static void draw_line_hor(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                          const lv_draw_line_dsc_t *dsc);
+static void draw_line_ver(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                          const lv_draw_line_dsc_t *dsc);
+static void draw_line_skew(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                           const lv_draw_line_dsc_t *dsc);
+
+void lv_draw_sw_line(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                     const lv_draw_line_dsc_t *dsc)
+{
+    if (dsc->width == 0 || dsc->opa <= LV_OPA_MIN)
+        return;
+    if (point1->x == point2->x && point1->y == point2->y)
+        return;
+
+    lv_area_t clip_line;
+    clip_line.x1 = (lv_coord_t)(LV_MIN(point1->x, point2->x) - dsc->width / 2);
+    clip_line.x2 = (lv_coord_t)(LV_MAX(point1->x, point2->x) + dsc->width / 2);
+    clip_line.y1 = (lv_coord_t)(LV_MIN(point1->y, point2->y) - dsc->width / 2);
+    clip_line.y2 = (lv_coord_t)(LV_MAX(point1->y, point2->y) + dsc->width / 2);
+    lv_area_t c;
+    if (!_lv_area_intersect(&c, &clip_line, clip))
+        return;
+
+    if (point1->y == point2->y)
+        draw_line_hor(point1, point2, clip, dsc);
+    else if (point1->x == point2->x)
+        draw_line_ver(point1, point2, clip, dsc);
+    else
+        draw_line_skew(point1, point2, clip, dsc);
+
+    if (dsc->round_end || dsc->round_start) {
+        lv_draw_rect_dsc_t cir_dsc;
+        lv_draw_rect_dsc_init(&cir_dsc);
+        cir_dsc.bg_color = dsc->color;
+        cir_dsc.radius = LV_RADIUS_CIRCLE;
+        cir_dsc.bg_opa = dsc->opa;
+        cir_dsc.blend_mode = dsc->blend_mode;
+        int32_t r = dsc->width >> 1;
+        int32_t r_corr = (dsc->width & 1) ? 0 : 1;
+        lv_area_t cir_area;
+        if (dsc->round_start) {
+            lv_area_set(&cir_area, (lv_coord_t)(point1->x - r), (lv_coord_t)(point1->y - r),
+                        (lv_coord_t)(point1->x + r - r_corr), (lv_coord_t)(point1->y + r - r_corr));
+            lv_draw_rect(&cir_area, clip, &cir_dsc);
+        }
+        if (dsc->round_end) {
+            lv_area_set(&cir_area, (lv_coord_t)(point2->x - r), (lv_coord_t)(point2->y - r),
+                        (lv_coord_t)(point2->x + r - r_corr), (lv_coord_t)(point2->y + r - r_corr));
+            lv_draw_rect(&cir_area, clip, &cir_dsc);
+        }
+    }
+}
+
+/* Fill area through the mask stack, keeping only the dashes along x (dash_hor) or y. */
+static void fill_dashed(const lv_area_t *area, const lv_area_t *clip, const lv_draw_line_dsc_t *dsc, bool dash_hor,
+                        lv_coord_t dash_origin)
+{
+    bool dashed = dsc->dash_gap && dsc->dash_width;
+    if (!dashed) {
+        _lv_draw_sw_fill_masked(area, clip, dsc->color, dsc->opa, dsc->blend_mode);
+        return;
+    }
+    lv_area_t d;
+    if (!_lv_area_intersect(&d, area, clip))
+        return;
+    int32_t period = dsc->dash_width + dsc->dash_gap;
+    lv_coord_t w = lv_area_get_width(&d);
+    lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)w);
+    if (mask_buf == NULL)
+        return;
+    lv_area_t row;
+    row.x1 = d.x1;
+    row.x2 = d.x2;
+    for (lv_coord_t y = d.y1; y <= d.y2; y++) {
+        if (!dash_hor && ((y - dash_origin) % period + period) % period >= dsc->dash_width)
+            continue;
+        lv_memset_ff(mask_buf, (size_t)w);
+        if (dash_hor) {
+            for (lv_coord_t i = 0; i < w; i++)
+                if (((d.x1 + i - dash_origin) % period + period) % period >= dsc->dash_width)
+                    mask_buf[i] = 0;
+        }
+        lv_draw_mask_res_t res = lv_draw_mask_apply(mask_buf, d.x1, y, w);
+        if (res == LV_DRAW_MASK_RES_TRANSP)
+            continue;
+        row.y1 = y;
+        row.y2 = y;
+        lv_draw_blend_fill(clip, &row, dsc->color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->opa, dsc->blend_mode);
+    }
+    _lv_mem_buf_release(mask_buf);
+}
+
+static void draw_line_hor(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                          const lv_draw_line_dsc_t *dsc)
+{
+    int32_t w = dsc->width - 1;
+    int32_t w_half0 = w >> 1;
+    int32_t w_half1 = w_half0 + (w & 0x1);
+    lv_area_t a;
+    a.x1 = LV_MIN(point1->x, point2->x);
+    a.x2 = (lv_coord_t)(LV_MAX(point1->x, point2->x) - 1);
+    a.y1 = (lv_coord_t)(point1->y - w_half1);
+    a.y2 = (lv_coord_t)(point1->y + w_half0);
+    fill_dashed(&a, clip, dsc, true, a.x1);
+}
+
+static void draw_line_ver(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                          const lv_draw_line_dsc_t *dsc)
+{
+    int32_t w = dsc->width - 1;
+    int32_t w_half0 = w >> 1;
+    int32_t w_half1 = w_half0 + (w & 0x1);
+    lv_area_t a;
+    a.x1 = (lv_coord_t)(point1->x - w_half1);
+    a.x2 = (lv_coord_t)(point1->x + w_half0);
+    a.y1 = LV_MIN(point1->y, point2->y);
+    a.y2 = (lv_coord_t)(LV_MAX(point1->y, point2->y) - 1);
+    fill_dashed(&a, clip, dsc, false, a.y1);
+}
+
+static void draw_line_skew(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                           const lv_draw_line_dsc_t *dsc)
+{
+    /* The centre line runs through the pixel centres of the end points (doubled coordinates). */
+    int32_t x1 = 2 * point1->x + 1, y1 = 2 * point1->y + 1, x2 = 2 * point2->x + 1, y2 = 2 * point2->y + 1;
+    int32_t dx = x2 - x1, dy = y2 - y1;
+    int32_t half_256 = dsc->width * 128; /* half the width in 1/256 px */
+
+    lv_draw_mask_line_param_t left, right, start, end;
+    /* the band: a line mask on each side of the centre line, moved out by half the width */
+    _lv_draw_mask_line_points_init_x2(&left, x1, y1, x2, y2, LV_DRAW_MASK_LINE_SIDE_LEFT);
+    _lv_draw_mask_line_points_init_x2(&right, x1, y1, x2, y2, LV_DRAW_MASK_LINE_SIDE_RIGHT);
+    _lv_draw_mask_line_shift(&left, half_256);
+    _lv_draw_mask_line_shift(&right, half_256);
+    int16_t ids[4];
+    ids[0] = lv_draw_mask_add(&left, NULL);
+    ids[1] = lv_draw_mask_add(&right, NULL);
+    ids[2] = LV_MASK_ID_INV;
+    ids[3] = LV_MASK_ID_INV;
+    if (!dsc->raw_end) {
+        /* flat ends through the end points, across the line */
+        lv_draw_mask_line_side_t s1, s2;
+        bool steep = LV_ABS(dy) >= LV_ABS(dx);
+        if (steep) {
+            s1 = dy > 0 ? LV_DRAW_MASK_LINE_SIDE_BOTTOM : LV_DRAW_MASK_LINE_SIDE_TOP;
+            s2 = dy > 0 ? LV_DRAW_MASK_LINE_SIDE_TOP : LV_DRAW_MASK_LINE_SIDE_BOTTOM;
+        } else {
+            s1 = dx > 0 ? LV_DRAW_MASK_LINE_SIDE_RIGHT : LV_DRAW_MASK_LINE_SIDE_LEFT;
+            s2 = dx > 0 ? LV_DRAW_MASK_LINE_SIDE_LEFT : LV_DRAW_MASK_LINE_SIDE_RIGHT;
+        }
+        _lv_draw_mask_line_points_init_x2(&start, x1, y1, x1 - dy, y1 + dx, s1);
+        _lv_draw_mask_line_points_init_x2(&end, x2, y2, x2 - dy, y2 + dx, s2);
+        ids[2] = lv_draw_mask_add(&start, NULL);
+        ids[3] = lv_draw_mask_add(&end, NULL);
+    }
+
+    lv_area_t a;
+    int32_t ext = dsc->width / 2 + 1;
+    a.x1 = (lv_coord_t)(LV_MIN(point1->x, point2->x) - ext);
+    a.x2 = (lv_coord_t)(LV_MAX(point1->x, point2->x) + ext);
+    a.y1 = (lv_coord_t)(LV_MIN(point1->y, point2->y) - ext);
+    a.y2 = (lv_coord_t)(LV_MAX(point1->y, point2->y) + ext);
+    _lv_draw_sw_fill_masked(&a, clip, dsc->color, dsc->opa, dsc->blend_mode);
+
+    for (int k = 3; k >= 0; k--)
+        if (ids[k] != LV_MASK_ID_INV)
+            lv_draw_mask_remove_id(ids[k]);
+}
