@@ -9,6 +9,8 @@
 #include "lv_conf.h"
 #include "../hal/lv_hal_disp.h"
 #include "../misc/lv_color.h"
+#include "../misc/lv_math.h"
+#include <stddef.h>
 
 struct _lv_obj_t;
 typedef struct _lv_obj_t lv_obj_t;

@@ -50,6 +50,8 @@ typedef enum {
 } lv_group_refocus_policy_t;
 
 void _lv_group_init(void);
+/** Delete every group. */
+void _lv_group_deinit(void);
 lv_group_t *lv_group_create(void);
 void lv_group_del(lv_group_t *group);
 /** The group that new objects with group_def join. */

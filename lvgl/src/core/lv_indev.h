@@ -48,6 +48,8 @@ lv_timer_t *lv_indev_get_read_timer(lv_indev_t *indev);
 lv_obj_t *lv_indev_search_obj(lv_obj_t *obj, lv_point_t *point);
 
 /* Scroll handling of the pointer (lv_indev_scroll.cpp). */
+/** Forget a device that is being deleted (it is no longer the active one). */
+void _lv_indev_forget(lv_indev_t *indev);
 void _lv_indev_scroll_handler(_lv_indev_proc_t *proc);
 void _lv_indev_scroll_throw_handler(_lv_indev_proc_t *proc);
 lv_coord_t lv_indev_scroll_throw_predict(lv_indev_t *indev, lv_dir_t dir);

@@ -12,45 +12,49 @@
 #include "../misc/lv_area.h"
 #include "../misc/lv_color.h"
 #include "../misc/lv_assert.h"
+#include "../misc/lv_mem.h"
+#include "../misc/lv_ll.h"
+#include "../misc/lv_timer.h"
+#include "../misc/lv_anim.h"
 #include "../hal/lv_hal.h"
 
 struct _lv_obj_t;
 
-/** States; an object can be in several at once. */
-enum {
-    LV_STATE_DEFAULT = 0x0000,
-    LV_STATE_CHECKED = 0x0001,
-    LV_STATE_FOCUSED = 0x0002,
-    LV_STATE_FOCUS_KEY = 0x0004,
-    LV_STATE_EDITED = 0x0008,
-    LV_STATE_HOVERED = 0x0010,
-    LV_STATE_PRESSED = 0x0020,
-    LV_STATE_SCROLLED = 0x0040,
-    LV_STATE_DISABLED = 0x0080,
-
-    LV_STATE_USER_1 = 0x1000,
-    LV_STATE_USER_2 = 0x2000,
-    LV_STATE_USER_3 = 0x4000,
-    LV_STATE_USER_4 = 0x8000,
-
-    LV_STATE_ANY = 0xFFFF, /**< in a style selector: every state */
-};
+/** States; an object can be in several at once (constants, so that part | state combines without casts). */
 typedef uint16_t lv_state_t;
 
+inline constexpr lv_state_t LV_STATE_DEFAULT = 0x0000;
+inline constexpr lv_state_t LV_STATE_CHECKED = 0x0001;
+inline constexpr lv_state_t LV_STATE_FOCUSED = 0x0002;
+inline constexpr lv_state_t LV_STATE_FOCUS_KEY = 0x0004;
+inline constexpr lv_state_t LV_STATE_EDITED = 0x0008;
+inline constexpr lv_state_t LV_STATE_HOVERED = 0x0010;
+inline constexpr lv_state_t LV_STATE_PRESSED = 0x0020;
+inline constexpr lv_state_t LV_STATE_SCROLLED = 0x0040;
+inline constexpr lv_state_t LV_STATE_DISABLED = 0x0080;
+
+inline constexpr lv_state_t LV_STATE_USER_1 = 0x1000;
+inline constexpr lv_state_t LV_STATE_USER_2 = 0x2000;
+inline constexpr lv_state_t LV_STATE_USER_3 = 0x4000;
+inline constexpr lv_state_t LV_STATE_USER_4 = 0x8000;
+
+inline constexpr lv_state_t LV_STATE_ANY = 0xFFFF; /**< in a style selector: every state */
+
+
 /** Parts of a widget that are styled separately. */
-enum {
-    LV_PART_MAIN = 0x000000,
-    LV_PART_SCROLLBAR = 0x010000,
-    LV_PART_INDICATOR = 0x020000,
-    LV_PART_KNOB = 0x030000,
-    LV_PART_SELECTED = 0x040000,
-    LV_PART_ITEMS = 0x050000,
-    LV_PART_TICKS = 0x060000,
-    LV_PART_CURSOR = 0x070000,
-    LV_PART_CUSTOM_FIRST = 0x080000,
-    LV_PART_ANY = 0x0F0000, /**< in a style selector: every part */
-};
 typedef uint32_t lv_part_t;
+
+inline constexpr lv_part_t LV_PART_MAIN = 0x000000;
+inline constexpr lv_part_t LV_PART_SCROLLBAR = 0x010000;
+inline constexpr lv_part_t LV_PART_INDICATOR = 0x020000;
+inline constexpr lv_part_t LV_PART_KNOB = 0x030000;
+inline constexpr lv_part_t LV_PART_SELECTED = 0x040000;
+inline constexpr lv_part_t LV_PART_ITEMS = 0x050000;
+inline constexpr lv_part_t LV_PART_TICKS = 0x060000;
+inline constexpr lv_part_t LV_PART_CURSOR = 0x070000;
+inline constexpr lv_part_t LV_PART_CUSTOM_FIRST = 0x080000;
+inline constexpr lv_part_t LV_PART_ANY = 0x0F0000; /**< in a style selector: every part */
+
 
 enum {
     LV_OBJ_FLAG_HIDDEN = (1L << 0),
@@ -82,6 +86,13 @@ enum {
     LV_OBJ_FLAG_USER_4 = (1L << 30),
 };
 typedef uint32_t lv_obj_flag_t;
+
+/** Part types of lv_obj_class in lv_obj_draw_part_dsc_t. */
+typedef enum {
+    LV_OBJ_DRAW_PART_RECTANGLE,   /**< the main rectangle */
+    LV_OBJ_DRAW_PART_BORDER_POST, /**< the border drawn after the children */
+    LV_OBJ_DRAW_PART_SCROLLBAR,   /**< a scrollbar */
+} lv_obj_draw_part_type_t;
 
 #include "lv_obj_tree.h"
 #include "lv_obj_pos.h"
@@ -126,6 +137,7 @@ typedef struct _lv_obj_t {
     uint16_t style_cnt : 6;
     uint16_t h_layout : 1;
     uint16_t w_layout : 1;
+    uint16_t is_deleting : 1; /**< its deletion has started: a second delete does nothing */
 } lv_obj_t;
 
 /** Start the library; calling it again does nothing. */

@@ -72,5 +72,7 @@ void lv_obj_get_scrollbar_area(lv_obj_t *obj, lv_area_t *hor, lv_area_t *ver);
 void lv_obj_scrollbar_invalidate(lv_obj_t *obj);
 /** Scroll back into the allowed range (after a size change). */
 void lv_obj_readjust_scroll(lv_obj_t *obj, lv_anim_enable_t anim_en);
-/** The scroll animation callbacks (exposed so that the input handling can stop them). */
+/** Scroll by (x, y) at once, without animation or limits. */
 void _lv_obj_scroll_by_raw(lv_obj_t *obj, lv_coord_t x, lv_coord_t y);
+/** Whether a scroll animation of obj runs (its end sends SCROLL_END). */
+bool _lv_obj_scroll_anim_running(lv_obj_t *obj);

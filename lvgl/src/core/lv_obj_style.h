@@ -43,6 +43,8 @@ typedef struct {
 
 /** Initialise the style system (the transition list). */
 void _lv_obj_style_init(void);
+/** Stop every transition. */
+void _lv_obj_style_deinit(void);
 /** Add a shared style for the selector; styles added later take precedence. */
 void lv_obj_add_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t selector);
 /** Remove style (null: any) whose selector matches (LV_PART_ANY / LV_STATE_ANY match all). */
@@ -115,7 +117,3 @@ static inline void lv_obj_set_style_size(lv_obj_t *obj, lv_coord_t value, lv_sty
     lv_obj_set_style_width(obj, value, selector);
     lv_obj_set_style_height(obj, value, selector);
 }
-/** The base direction, resolving AUTO and NEUTRAL to LTR. */
-lv_base_dir_t lv_obj_get_style_base_dir_resolved(const lv_obj_t *obj, lv_part_t part);
-/** The opacity of the part multiplied with the ancestors' opacity. */
-lv_opa_t lv_obj_get_style_opa_recursive(const lv_obj_t *obj, lv_part_t part);

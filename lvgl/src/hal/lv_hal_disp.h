@@ -90,7 +90,7 @@ typedef struct _lv_disp_t {
     uint32_t last_activity_time;
 } lv_disp_t;
 
-/** Default driver values: 480 x 320, no buffers, LV_DPI_DEF. */
+/** Default driver values: 320 x 240, no buffers, LV_DPI_DEF. */
 void lv_disp_drv_init(lv_disp_drv_t *driver);
 /** Set up a draw buffer of size_in_px_cnt pixels per buffer (buf2 may be null). */
 void lv_disp_draw_buf_init(lv_disp_draw_buf_t *draw_buf, void *buf1, void *buf2, uint32_t size_in_px_cnt);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 #include "lv_conf.h"
 
@@ -45,12 +46,15 @@ typedef struct _lv_anim_t {
     uint16_t repeat_cnt;     /**< repeats left (LV_ANIM_REPEAT_INFINITE: endless) */
     uint8_t early_apply : 1; /**< apply the start value when started, before the delay */
     uint32_t last_timer_run;
+    int32_t time_orig; /**< the forward duration, kept while playing back */
     uint8_t playback_now : 1;
     uint8_t run_round : 1;
     uint8_t start_cb_called : 1;
 } lv_anim_t;
 
 void _lv_anim_core_init(void);
+/** Free every animation and the animation timer. */
+void _lv_anim_core_deinit(void);
 /** Default values: 500 ms, linear, early apply, from 0 to 100. */
 void lv_anim_init(lv_anim_t *a);
 

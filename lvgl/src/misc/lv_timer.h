@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 #include "lv_conf.h"
 
@@ -23,6 +24,8 @@ typedef struct _lv_timer_t {
 } lv_timer_t;
 
 void _lv_timer_core_init(void);
+/** Free every timer. */
+void _lv_timer_core_deinit(void);
 /** Run the timers that are due; returns ms until the next one is due, or LV_NO_TIMER_READY. */
 uint32_t lv_timer_handler(void);
 /** A paused timer with period 500 and no callback, repeating forever. */

@@ -1,0 +1,480 @@
+/**
+ * @file lv_indev_scroll.cpp
+ * Scrolling by a pointer: finding the object to scroll, dragging it, and the throw and snap after release.
+ */
+#include "lv_indev.h"
+
+#include "lv_obj.h"
+
+#define ELASTIC_SLOWNESS_FACTOR 4 /* beyond the ends the content follows 1/4 of the movement */
+
+static lv_obj_t *find_scroll_obj(_lv_indev_proc_t *proc);
+static void init_scroll_limits(_lv_indev_proc_t *proc);
+static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
+static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
+static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y);
+static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t scroll_start, lv_coord_t scroll_end,
+                               lv_dir_t dir);
+
+void _lv_indev_scroll_handler(_lv_indev_proc_t *proc)
+{
+    lv_obj_t *scroll_obj = proc->types.pointer.scroll_obj;
+    if (scroll_obj == NULL) {
+        /* The movement adds up until an object takes the scroll. */
+        proc->types.pointer.scroll_sum.x = (lv_coord_t)(proc->types.pointer.scroll_sum.x + proc->types.pointer.vect.x);
+        proc->types.pointer.scroll_sum.y = (lv_coord_t)(proc->types.pointer.scroll_sum.y + proc->types.pointer.vect.y);
+        scroll_obj = find_scroll_obj(proc);
+        if (scroll_obj == NULL)
+            return;
+        init_scroll_limits(proc);
+        lv_event_send(scroll_obj, LV_EVENT_SCROLL_BEGIN, NULL);
+        if (proc->reset_query)
+            return;
+    }
+    if (proc->types.pointer.vect.x == 0 && proc->types.pointer.vect.y == 0)
+        return;
+    lv_coord_t diff_x = 0;
+    lv_coord_t diff_y = 0;
+    if (proc->types.pointer.scroll_dir == LV_DIR_HOR) {
+        lv_coord_t sr = lv_obj_get_scroll_right(scroll_obj);
+        lv_coord_t sl = lv_obj_get_scroll_left(scroll_obj);
+        diff_x = elastic_diff(scroll_obj, proc->types.pointer.vect.x, sl, sr, LV_DIR_HOR);
+    } else {
+        lv_coord_t st = lv_obj_get_scroll_top(scroll_obj);
+        lv_coord_t sb = lv_obj_get_scroll_bottom(scroll_obj);
+        diff_y = elastic_diff(scroll_obj, proc->types.pointer.vect.y, st, sb, LV_DIR_VER);
+    }
+    lv_dir_t scroll_dir = lv_obj_get_scroll_dir(scroll_obj);
+    if ((scroll_dir & LV_DIR_LEFT) == 0 && diff_x > 0)
+        diff_x = 0;
+    if ((scroll_dir & LV_DIR_RIGHT) == 0 && diff_x < 0)
+        diff_x = 0;
+    if ((scroll_dir & LV_DIR_TOP) == 0 && diff_y > 0)
+        diff_y = 0;
+    if ((scroll_dir & LV_DIR_BOTTOM) == 0 && diff_y < 0)
+        diff_y = 0;
+    scroll_limit_diff(proc, &diff_x, &diff_y);
+    _lv_obj_scroll_by_raw(scroll_obj, diff_x, diff_y);
+    if (proc->reset_query)
+        return;
+    proc->types.pointer.scroll_sum.x = (lv_coord_t)(proc->types.pointer.scroll_sum.x + diff_x);
+    proc->types.pointer.scroll_sum.y = (lv_coord_t)(proc->types.pointer.scroll_sum.y + diff_y);
+}
+
+void _lv_indev_scroll_throw_handler(_lv_indev_proc_t *proc)
+{
+    lv_obj_t *scroll_obj = proc->types.pointer.scroll_obj;
+    if (scroll_obj == NULL || proc->types.pointer.scroll_dir == LV_DIR_NONE)
+        return;
+    lv_indev_t *indev_act = lv_indev_get_act();
+    lv_coord_t scroll_throw = indev_act->driver->scroll_throw;
+    if (!lv_obj_has_flag(scroll_obj, LV_OBJ_FLAG_SCROLL_MOMENTUM)) {
+        proc->types.pointer.scroll_throw_vect.y = 0;
+        proc->types.pointer.scroll_throw_vect.x = 0;
+    }
+    lv_scroll_snap_t align_x = lv_obj_get_scroll_snap_x(scroll_obj);
+    lv_scroll_snap_t align_y = lv_obj_get_scroll_snap_y(scroll_obj);
+    if (proc->types.pointer.scroll_dir == LV_DIR_VER) {
+        proc->types.pointer.scroll_throw_vect.x = 0;
+        if (align_y == LV_SCROLL_SNAP_NONE) {
+            /* No snapping: the content goes on moving, slowing down at each read. */
+            proc->types.pointer.scroll_throw_vect.y =
+                (lv_coord_t)(proc->types.pointer.scroll_throw_vect.y * (100 - scroll_throw) / 100);
+            lv_coord_t sb = lv_obj_get_scroll_bottom(scroll_obj);
+            lv_coord_t st = lv_obj_get_scroll_top(scroll_obj);
+            proc->types.pointer.scroll_throw_vect.y =
+                elastic_diff(scroll_obj, proc->types.pointer.scroll_throw_vect.y, st, sb, LV_DIR_VER);
+            lv_obj_scroll_by(scroll_obj, 0, proc->types.pointer.scroll_throw_vect.y, LV_ANIM_OFF);
+        } else {
+            /* Snapping: animate to the snap point nearest to where the throw would end. */
+            lv_coord_t diff_y = lv_indev_scroll_throw_predict(indev_act, LV_DIR_VER);
+            proc->types.pointer.scroll_throw_vect.y = 0;
+            scroll_limit_diff(proc, NULL, &diff_y);
+            lv_coord_t y = find_snap_point_y(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_y);
+            lv_obj_scroll_by(scroll_obj, 0, (lv_coord_t)(diff_y + y), LV_ANIM_ON);
+        }
+    } else if (proc->types.pointer.scroll_dir == LV_DIR_HOR) {
+        proc->types.pointer.scroll_throw_vect.y = 0;
+        if (align_x == LV_SCROLL_SNAP_NONE) {
+            proc->types.pointer.scroll_throw_vect.x =
+                (lv_coord_t)(proc->types.pointer.scroll_throw_vect.x * (100 - scroll_throw) / 100);
+            lv_coord_t sl = lv_obj_get_scroll_left(scroll_obj);
+            lv_coord_t sr = lv_obj_get_scroll_right(scroll_obj);
+            proc->types.pointer.scroll_throw_vect.x =
+                elastic_diff(scroll_obj, proc->types.pointer.scroll_throw_vect.x, sl, sr, LV_DIR_HOR);
+            lv_obj_scroll_by(scroll_obj, proc->types.pointer.scroll_throw_vect.x, 0, LV_ANIM_OFF);
+        } else {
+            lv_coord_t diff_x = lv_indev_scroll_throw_predict(indev_act, LV_DIR_HOR);
+            proc->types.pointer.scroll_throw_vect.x = 0;
+            scroll_limit_diff(proc, &diff_x, NULL);
+            lv_coord_t x = find_snap_point_x(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_x);
+            lv_obj_scroll_by(scroll_obj, (lv_coord_t)(x + diff_x), 0, LV_ANIM_ON);
+        }
+    }
+    if (proc->reset_query)
+        return;
+    if (proc->types.pointer.scroll_throw_vect.x != 0 || proc->types.pointer.scroll_throw_vect.y != 0)
+        return;
+    /* The throw is over: go back inside the ends if scrolled beyond them. */
+    if (align_y == LV_SCROLL_SNAP_NONE) {
+        lv_coord_t st = lv_obj_get_scroll_top(scroll_obj);
+        lv_coord_t sb = lv_obj_get_scroll_bottom(scroll_obj);
+        if (st > 0 || sb > 0) {
+            if (st < 0)
+                lv_obj_scroll_by(scroll_obj, 0, st, LV_ANIM_ON);
+            else if (sb < 0)
+                lv_obj_scroll_by(scroll_obj, 0, (lv_coord_t)-sb, LV_ANIM_ON);
+        }
+    }
+    if (align_x == LV_SCROLL_SNAP_NONE) {
+        lv_coord_t sl = lv_obj_get_scroll_left(scroll_obj);
+        lv_coord_t sr = lv_obj_get_scroll_right(scroll_obj);
+        if (sl > 0 || sr > 0) {
+            if (sl < 0)
+                lv_obj_scroll_by(scroll_obj, sl, 0, LV_ANIM_ON);
+            else if (sr < 0)
+                lv_obj_scroll_by(scroll_obj, (lv_coord_t)-sr, 0, LV_ANIM_ON);
+        }
+    }
+    if (proc->reset_query)
+        return;
+    proc->types.pointer.scroll_dir = LV_DIR_NONE;
+    proc->types.pointer.scroll_obj = NULL;
+    /* A snap or bounce-back animation sends SCROLL_END when it ends. */
+    if (!_lv_obj_scroll_anim_running(scroll_obj))
+        lv_event_send(scroll_obj, LV_EVENT_SCROLL_END, indev_act);
+}
+
+lv_coord_t lv_indev_scroll_throw_predict(lv_indev_t *indev, lv_dir_t dir)
+{
+    if (indev == NULL)
+        return 0;
+    int32_t v;
+    switch (dir) {
+        case LV_DIR_VER:
+            v = indev->proc.types.pointer.scroll_throw_vect_ori.y;
+            break;
+        case LV_DIR_HOR:
+            v = indev->proc.types.pointer.scroll_throw_vect_ori.x;
+            break;
+        default:
+            return 0;
+    }
+    int32_t scroll_throw = indev->driver->scroll_throw;
+    if (scroll_throw <= 0)
+        scroll_throw = 1;
+    int32_t sum = 0;
+    while (v) {
+        sum += v;
+        v = v * (100 - scroll_throw) / 100;
+    }
+    return (lv_coord_t)sum;
+}
+
+void lv_indev_scroll_get_snap_dist(lv_obj_t *obj, lv_point_t *p)
+{
+    p->x = find_snap_point_x(obj, obj->coords.x1, obj->coords.x2, 0);
+    p->y = find_snap_point_y(obj, obj->coords.y1, obj->coords.y2, 0);
+}
+
+/* The pressed object or the nearest ancestor that can scroll in the direction moved. */
+static lv_obj_t *find_scroll_obj(_lv_indev_proc_t *proc)
+{
+    lv_obj_t *obj_candidate = NULL;
+    lv_dir_t dir_candidate = LV_DIR_NONE;
+    lv_indev_t *indev_act = lv_indev_get_act();
+    lv_coord_t scroll_limit = indev_act->driver->scroll_limit;
+    lv_point_t sum = proc->types.pointer.scroll_sum;
+    for (lv_obj_t *obj_act = proc->types.pointer.act_obj; obj_act; obj_act = lv_obj_get_parent(obj_act)) {
+        if (!lv_obj_has_flag(obj_act, LV_OBJ_FLAG_SCROLLABLE)) {
+            if (!lv_obj_has_flag(obj_act, LV_OBJ_FLAG_SCROLL_CHAIN))
+                break;
+            continue;
+        }
+        bool hor_en = LV_ABS(sum.x) > LV_ABS(sum.y);
+        bool ver_en = !hor_en;
+        bool up_en = ver_en, down_en = ver_en, left_en = hor_en, right_en = hor_en;
+        lv_dir_t scroll_dir = lv_obj_get_scroll_dir(obj_act);
+        if ((scroll_dir & LV_DIR_LEFT) == 0)
+            left_en = false;
+        if ((scroll_dir & LV_DIR_RIGHT) == 0)
+            right_en = false;
+        if ((scroll_dir & LV_DIR_TOP) == 0)
+            up_en = false;
+        if ((scroll_dir & LV_DIR_BOTTOM) == 0)
+            down_en = false;
+        lv_coord_t st = lv_obj_get_scroll_top(obj_act);
+        lv_coord_t sb = lv_obj_get_scroll_bottom(obj_act);
+        lv_coord_t sl = lv_obj_get_scroll_left(obj_act);
+        lv_coord_t sr = lv_obj_get_scroll_right(obj_act);
+        /* Scrollable on the axis: a candidate (at least an elastic effect is possible). */
+        if ((st > 0 || sb > 0) && ((up_en && sum.y >= scroll_limit) || (down_en && sum.y <= -scroll_limit))) {
+            obj_candidate = obj_act;
+            dir_candidate = LV_DIR_VER;
+        }
+        if ((sl > 0 || sr > 0) && ((left_en && sum.x >= scroll_limit) || (right_en && sum.x <= -scroll_limit))) {
+            obj_candidate = obj_act;
+            dir_candidate = LV_DIR_HOR;
+        }
+        if (st <= 0)
+            up_en = false;
+        if (sb <= 0)
+            down_en = false;
+        if (sl <= 0)
+            left_en = false;
+        if (sr <= 0)
+            right_en = false;
+        /* Really scrollable in the direction moved: take it. */
+        if ((left_en && sum.x >= scroll_limit) || (right_en && sum.x <= -scroll_limit) ||
+            (up_en && sum.y >= scroll_limit) || (down_en && sum.y <= -scroll_limit)) {
+            proc->types.pointer.scroll_dir = hor_en ? LV_DIR_HOR : LV_DIR_VER;
+            break;
+        }
+        if (!lv_obj_has_flag(obj_act, LV_OBJ_FLAG_SCROLL_CHAIN))
+            break;
+    }
+    if (obj_candidate) {
+        proc->types.pointer.scroll_dir = dir_candidate;
+        proc->types.pointer.scroll_obj = obj_candidate;
+        proc->types.pointer.scroll_sum.x = 0;
+        proc->types.pointer.scroll_sum.y = 0;
+    }
+    return obj_candidate;
+}
+
+static void init_scroll_limits(_lv_indev_proc_t *proc)
+{
+    lv_obj_t *obj = proc->types.pointer.scroll_obj;
+    lv_area_t *a = &proc->types.pointer.scroll_area;
+    if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLL_ONE)) {
+        lv_area_set(a, LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX);
+    } else {
+        /* Scroll at most to the previous or next snap point. */
+        switch (lv_obj_get_scroll_snap_y(obj)) {
+            case LV_SCROLL_SNAP_START:
+                a->y1 = find_snap_point_y(obj, (lv_coord_t)(obj->coords.y1 + 1), LV_COORD_MAX, 0);
+                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.y1 - 1), 0);
+                break;
+            case LV_SCROLL_SNAP_END:
+                a->y1 = find_snap_point_y(obj, obj->coords.y2, LV_COORD_MAX, 0);
+                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, obj->coords.y2, 0);
+                break;
+            case LV_SCROLL_SNAP_CENTER: {
+                lv_coord_t y_mid = (lv_coord_t)(obj->coords.y1 + lv_area_get_height(&obj->coords) / 2);
+                a->y1 = find_snap_point_y(obj, (lv_coord_t)(y_mid + 1), LV_COORD_MAX, 0);
+                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(y_mid - 1), 0);
+                break;
+            }
+            default:
+                a->y1 = LV_COORD_MIN;
+                a->y2 = LV_COORD_MAX;
+                break;
+        }
+        switch (lv_obj_get_scroll_snap_x(obj)) {
+            case LV_SCROLL_SNAP_START:
+                a->x1 = find_snap_point_x(obj, (lv_coord_t)(obj->coords.x1 + 1), LV_COORD_MAX, 0);
+                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.x1 - 1), 0);
+                break;
+            case LV_SCROLL_SNAP_END:
+                a->x1 = find_snap_point_x(obj, obj->coords.x2, LV_COORD_MAX, 0);
+                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, obj->coords.x2, 0);
+                break;
+            case LV_SCROLL_SNAP_CENTER: {
+                lv_coord_t x_mid = (lv_coord_t)(obj->coords.x1 + lv_area_get_width(&obj->coords) / 2);
+                a->x1 = find_snap_point_x(obj, (lv_coord_t)(x_mid + 1), LV_COORD_MAX, 0);
+                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(x_mid - 1), 0);
+                break;
+            }
+            default:
+                a->x1 = LV_COORD_MIN;
+                a->x2 = LV_COORD_MAX;
+                break;
+        }
+    }
+    /* At the edges scrolling stays free: the snap brings it back anyway. */
+    if (a->x1 == 0)
+        a->x1 = LV_COORD_MIN;
+    if (a->x2 == 0)
+        a->x2 = LV_COORD_MAX;
+    if (a->y1 == 0)
+        a->y1 = LV_COORD_MIN;
+    if (a->y2 == 0)
+        a->y2 = LV_COORD_MAX;
+}
+
+/* Distance to scroll so that the snappable child nearest to the snap position (within [min, max] after ofs)
+ * gets there; 0 when there is none. */
+static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
+{
+    lv_scroll_snap_t align = lv_obj_get_scroll_snap_x(obj);
+    if (align == LV_SCROLL_SNAP_NONE)
+        return 0;
+    int32_t dist = INT32_MAX;
+    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    uint32_t cnt = lv_obj_get_child_cnt(obj);
+    for (uint32_t i = 0; i < cnt; i++) {
+        lv_obj_t *child = obj->spec_attr->children[i];
+        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
+            continue;
+        if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
+            continue;
+        int32_t x_child, x_parent;
+        switch (align) {
+            case LV_SCROLL_SNAP_START:
+                x_child = child->coords.x1;
+                x_parent = obj->coords.x1 + pad_left;
+                break;
+            case LV_SCROLL_SNAP_END:
+                x_child = child->coords.x2;
+                x_parent = obj->coords.x2 - pad_right;
+                break;
+            default:
+                x_child = child->coords.x1 + lv_area_get_width(&child->coords) / 2;
+                x_parent = obj->coords.x1 + pad_left + (lv_area_get_width(&obj->coords) - pad_left - pad_right) / 2;
+                break;
+        }
+        x_child += ofs;
+        if (x_child >= min && x_child <= max) {
+            int32_t x = x_child - x_parent;
+            if (LV_ABS(x) < LV_ABS(dist))
+                dist = x;
+        }
+    }
+    return dist == INT32_MAX ? 0 : (lv_coord_t)-dist;
+}
+
+static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
+{
+    lv_scroll_snap_t align = lv_obj_get_scroll_snap_y(obj);
+    if (align == LV_SCROLL_SNAP_NONE)
+        return 0;
+    int32_t dist = INT32_MAX;
+    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    uint32_t cnt = lv_obj_get_child_cnt(obj);
+    for (uint32_t i = 0; i < cnt; i++) {
+        lv_obj_t *child = obj->spec_attr->children[i];
+        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
+            continue;
+        if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
+            continue;
+        int32_t y_child, y_parent;
+        switch (align) {
+            case LV_SCROLL_SNAP_START:
+                y_child = child->coords.y1;
+                y_parent = obj->coords.y1 + pad_top;
+                break;
+            case LV_SCROLL_SNAP_END:
+                y_child = child->coords.y2;
+                y_parent = obj->coords.y2 - pad_bottom;
+                break;
+            default:
+                y_child = child->coords.y1 + lv_area_get_height(&child->coords) / 2;
+                y_parent = obj->coords.y1 + pad_top + (lv_area_get_height(&obj->coords) - pad_top - pad_bottom) / 2;
+                break;
+        }
+        y_child += ofs;
+        if (y_child >= min && y_child <= max) {
+            int32_t y = y_child - y_parent;
+            if (LV_ABS(y) < LV_ABS(dist))
+                dist = y;
+        }
+    }
+    return dist == INT32_MAX ? 0 : (lv_coord_t)-dist;
+}
+
+static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y)
+{
+    const lv_area_t *a = &proc->types.pointer.scroll_area;
+    lv_point_t sum = proc->types.pointer.scroll_sum;
+    if (diff_y) {
+        if (sum.y + *diff_y < a->y1)
+            *diff_y = (lv_coord_t)(a->y1 - sum.y);
+        if (sum.y + *diff_y > a->y2)
+            *diff_y = (lv_coord_t)(a->y2 - sum.y);
+    }
+    if (diff_x) {
+        if (sum.x + *diff_x < a->x1)
+            *diff_x = (lv_coord_t)(a->x1 - sum.x);
+        if (sum.x + *diff_x > a->x2)
+            *diff_x = (lv_coord_t)(a->x2 - sum.x);
+    }
+}
+
+static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t scroll_start, lv_coord_t scroll_end,
+                               lv_dir_t dir)
+{
+    if (lv_obj_has_flag(scroll_obj, LV_OBJ_FLAG_SCROLL_ELASTIC)) {
+        /* With snapping the first and last items may be pulled in freely: they snap back. */
+        lv_scroll_snap_t snap =
+            dir == LV_DIR_HOR ? lv_obj_get_scroll_snap_x(scroll_obj) : lv_obj_get_scroll_snap_y(scroll_obj);
+        lv_obj_t *act_obj = lv_indev_get_obj_act();
+        int32_t snap_point = 0;
+        int32_t act_obj_point = 0;
+        if (act_obj) {
+            if (dir == LV_DIR_HOR) {
+                int32_t pl = lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN);
+                int32_t pr = lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN);
+                switch (snap) {
+                    case LV_SCROLL_SNAP_CENTER:
+                        snap_point =
+                            pl + (lv_area_get_width(&scroll_obj->coords) - pl - pr) / 2 + scroll_obj->coords.x1;
+                        act_obj_point = lv_area_get_width(&act_obj->coords) / 2 + act_obj->coords.x1;
+                        break;
+                    case LV_SCROLL_SNAP_START:
+                        snap_point = scroll_obj->coords.x1 + pl;
+                        act_obj_point = act_obj->coords.x1;
+                        break;
+                    case LV_SCROLL_SNAP_END:
+                        snap_point = scroll_obj->coords.x2 - pr;
+                        act_obj_point = act_obj->coords.x2;
+                        break;
+                }
+            } else {
+                int32_t pt = lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN);
+                int32_t pb = lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN);
+                switch (snap) {
+                    case LV_SCROLL_SNAP_CENTER:
+                        snap_point =
+                            pt + (lv_area_get_height(&scroll_obj->coords) - pt - pb) / 2 + scroll_obj->coords.y1;
+                        act_obj_point = lv_area_get_height(&act_obj->coords) / 2 + act_obj->coords.y1;
+                        break;
+                    case LV_SCROLL_SNAP_START:
+                        snap_point = scroll_obj->coords.y1 + pt;
+                        act_obj_point = act_obj->coords.y1;
+                        break;
+                    case LV_SCROLL_SNAP_END:
+                        snap_point = scroll_obj->coords.y2 - pb;
+                        act_obj_point = act_obj->coords.y2;
+                        break;
+                }
+            }
+        }
+        int32_t d = diff;
+        if (scroll_end < 0) {
+            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point > snap_point)
+                return diff;
+            if (d < 0)
+                d -= ELASTIC_SLOWNESS_FACTOR / 2;
+            if (d > 0)
+                d += ELASTIC_SLOWNESS_FACTOR / 2;
+            return (lv_coord_t)(d / ELASTIC_SLOWNESS_FACTOR);
+        } else if (scroll_start < 0) {
+            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point < snap_point)
+                return diff;
+            if (d < 0)
+                d -= ELASTIC_SLOWNESS_FACTOR / 2;
+            if (d > 0)
+                d += ELASTIC_SLOWNESS_FACTOR / 2;
+            return (lv_coord_t)(d / ELASTIC_SLOWNESS_FACTOR);
+        }
+    } else {
+        /* Without elasticity the content stops at the ends. */
+        if (scroll_end + diff < 0)
+            diff = (lv_coord_t)-scroll_end;
+        if (scroll_start - diff < 0)
+            diff = scroll_start;
+    }
+    return diff;
+}

@@ -1,0 +1,496 @@
+/**
+ * @file lv_obj_scroll.cpp
+ * Scrolling: the scroll position lives in spec_attr; scrolling moves the children.
+ */
+#include "lv_obj.h"
+
+#include "lv_disp.h"
+#include "lv_indev.h"
+
+#define SCROLL_ANIM_TIME_MIN 200 /* ms */
+#define SCROLL_ANIM_TIME_MAX 400 /* ms */
+#define SCROLLBAR_MIN_SIZE (LV_DPX(10))
+
+static void scroll_x_anim(void *obj, int32_t v);
+static void scroll_y_anim(void *obj, int32_t v);
+static void scroll_anim_ready_cb(lv_anim_t *a);
+static void scroll_area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *scroll_value,
+                                  lv_anim_enable_t anim_en);
+
+void lv_obj_set_scrollbar_mode(lv_obj_t *obj, lv_scrollbar_mode_t mode)
+{
+    lv_obj_allocate_spec_attr(obj);
+    if (obj->spec_attr == NULL || obj->spec_attr->scrollbar_mode == mode)
+        return;
+    obj->spec_attr->scrollbar_mode = mode;
+    lv_obj_invalidate(obj);
+}
+
+void lv_obj_set_scroll_dir(lv_obj_t *obj, lv_dir_t dir)
+{
+    lv_obj_allocate_spec_attr(obj);
+    if (obj->spec_attr)
+        obj->spec_attr->scroll_dir = dir;
+}
+
+void lv_obj_set_scroll_snap_x(lv_obj_t *obj, lv_scroll_snap_t align)
+{
+    lv_obj_allocate_spec_attr(obj);
+    if (obj->spec_attr)
+        obj->spec_attr->scroll_snap_x = align;
+}
+
+void lv_obj_set_scroll_snap_y(lv_obj_t *obj, lv_scroll_snap_t align)
+{
+    lv_obj_allocate_spec_attr(obj);
+    if (obj->spec_attr)
+        obj->spec_attr->scroll_snap_y = align;
+}
+
+lv_scrollbar_mode_t lv_obj_get_scrollbar_mode(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_scrollbar_mode_t)obj->spec_attr->scrollbar_mode
+                          : (lv_scrollbar_mode_t)LV_SCROLLBAR_MODE_AUTO;
+}
+
+lv_dir_t lv_obj_get_scroll_dir(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_dir_t)obj->spec_attr->scroll_dir : (lv_dir_t)LV_DIR_ALL;
+}
+
+lv_scroll_snap_t lv_obj_get_scroll_snap_x(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_scroll_snap_t)obj->spec_attr->scroll_snap_x : (lv_scroll_snap_t)LV_SCROLL_SNAP_NONE;
+}
+
+lv_scroll_snap_t lv_obj_get_scroll_snap_y(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_scroll_snap_t)obj->spec_attr->scroll_snap_y : (lv_scroll_snap_t)LV_SCROLL_SNAP_NONE;
+}
+
+lv_coord_t lv_obj_get_scroll_x(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_coord_t)-obj->spec_attr->scroll.x : 0;
+}
+
+lv_coord_t lv_obj_get_scroll_y(const lv_obj_t *obj)
+{
+    return obj->spec_attr ? (lv_coord_t)-obj->spec_attr->scroll.y : 0;
+}
+
+lv_coord_t lv_obj_get_scroll_top(lv_obj_t *obj)
+{
+    return lv_obj_get_scroll_y(obj);
+}
+
+lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
+{
+    int32_t child_res = INT32_MIN;
+    uint32_t cnt = lv_obj_get_child_cnt(obj);
+    for (uint32_t i = 0; i < cnt; i++) {
+        lv_obj_t *child = obj->spec_attr->children[i];
+        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
+            continue;
+        child_res = LV_MAX(child_res, (int32_t)child->coords.y2);
+    }
+    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    if (child_res != INT32_MIN)
+        child_res -= (obj->coords.y2 - pad_bottom - bw);
+    int32_t self_h = lv_obj_get_self_height(obj);
+    self_h = self_h - (lv_obj_get_height(obj) - pad_top - pad_bottom - 2 * bw);
+    self_h -= lv_obj_get_scroll_y(obj);
+    return (lv_coord_t)LV_MAX(child_res, self_h);
+}
+
+lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj)
+{
+    if (lv_obj_get_style_base_dir(obj, LV_PART_MAIN) != LV_BASE_DIR_RTL)
+        return lv_obj_get_scroll_x(obj);
+    /* Right-to-left: the content may reach out on the left. */
+    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    int32_t x1 = INT32_MAX;
+    uint32_t cnt = lv_obj_get_child_cnt(obj);
+    for (uint32_t i = 0; i < cnt; i++) {
+        lv_obj_t *child = obj->spec_attr->children[i];
+        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
+            continue;
+        x1 = LV_MIN(x1, (int32_t)child->coords.x1);
+    }
+    if (x1 == INT32_MAX)
+        return 0;
+    return (lv_coord_t)(obj->coords.x1 + pad_left + bw - x1);
+}
+
+lv_coord_t lv_obj_get_scroll_right(lv_obj_t *obj)
+{
+    int32_t child_res = INT32_MIN;
+    uint32_t cnt = lv_obj_get_child_cnt(obj);
+    for (uint32_t i = 0; i < cnt; i++) {
+        lv_obj_t *child = obj->spec_attr->children[i];
+        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
+            continue;
+        child_res = LV_MAX(child_res, (int32_t)child->coords.x2);
+    }
+    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+    if (child_res != INT32_MIN)
+        child_res -= (obj->coords.x2 - pad_right - bw);
+    int32_t self_w = lv_obj_get_self_width(obj);
+    self_w = self_w - (lv_obj_get_width(obj) - pad_right - pad_left - 2 * bw);
+    self_w -= lv_obj_get_scroll_x(obj);
+    return (lv_coord_t)LV_MAX(child_res, self_w);
+}
+
+void lv_obj_get_scroll_end(lv_obj_t *obj, lv_point_t *end)
+{
+    lv_anim_t *a = lv_anim_get(obj, scroll_x_anim);
+    end->x = a ? (lv_coord_t)-a->end_value : lv_obj_get_scroll_x(obj);
+    a = lv_anim_get(obj, scroll_y_anim);
+    end->y = a ? (lv_coord_t)-a->end_value : lv_obj_get_scroll_y(obj);
+}
+
+void lv_obj_scroll_by(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy, lv_anim_enable_t anim_en)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    if (anim_en == LV_ANIM_ON) {
+        lv_disp_t *d = lv_obj_get_disp(obj);
+        lv_anim_t a;
+        lv_anim_init(&a);
+        lv_anim_set_var(&a, obj);
+        lv_anim_set_ready_cb(&a, scroll_anim_ready_cb);
+        lv_anim_set_path_cb(&a, lv_anim_path_ease_out);
+        if (dx) {
+            uint32_t t = lv_anim_speed_to_time((uint32_t)(lv_disp_get_hor_res(d) * 2) >> 2, 0, dx);
+            t = LV_CLAMP(SCROLL_ANIM_TIME_MIN, t, SCROLL_ANIM_TIME_MAX);
+            lv_anim_set_time(&a, t);
+            lv_coord_t sx = lv_obj_get_scroll_x(obj);
+            lv_anim_set_values(&a, -sx, -sx + dx);
+            lv_anim_set_exec_cb(&a, scroll_x_anim);
+            if (lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, &a) != LV_RES_OK)
+                return;
+            lv_anim_start(&a);
+        }
+        if (dy) {
+            uint32_t t = lv_anim_speed_to_time((uint32_t)(lv_disp_get_ver_res(d) * 2) >> 2, 0, dy);
+            t = LV_CLAMP(SCROLL_ANIM_TIME_MIN, t, SCROLL_ANIM_TIME_MAX);
+            lv_anim_set_time(&a, t);
+            lv_coord_t sy = lv_obj_get_scroll_y(obj);
+            lv_anim_set_values(&a, -sy, -sy + dy);
+            lv_anim_set_exec_cb(&a, scroll_y_anim);
+            if (lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, &a) != LV_RES_OK)
+                return;
+            lv_anim_start(&a);
+        }
+    } else {
+        bool y_del = lv_anim_del(obj, scroll_y_anim);
+        bool x_del = lv_anim_del(obj, scroll_x_anim);
+        _lv_obj_scroll_by_raw(obj, dx, dy);
+        if (y_del || x_del)
+            lv_event_send(obj, LV_EVENT_SCROLL_END, NULL);
+    }
+}
+
+void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_t anim_en)
+{
+    lv_obj_scroll_to_x(obj, x, anim_en);
+    lv_obj_scroll_to_y(obj, y, anim_en);
+}
+
+void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+{
+    lv_anim_del(obj, scroll_x_anim);
+    if (x < 0)
+        x = 0;
+    if (x > 0) {
+        int32_t scroll_max = lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj);
+        if (scroll_max < 0)
+            scroll_max = 0;
+        if (x > scroll_max)
+            x = (lv_coord_t)scroll_max;
+    }
+    lv_coord_t diff = (lv_coord_t)(-x + lv_obj_get_scroll_x(obj));
+    lv_obj_scroll_by(obj, diff, 0, anim_en);
+}
+
+void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en)
+{
+    lv_anim_del(obj, scroll_y_anim);
+    if (y < 0)
+        y = 0;
+    if (y > 0) {
+        int32_t scroll_max = lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj);
+        if (scroll_max < 0)
+            scroll_max = 0;
+        if (y > scroll_max)
+            y = (lv_coord_t)scroll_max;
+    }
+    lv_coord_t diff = (lv_coord_t)(-y + lv_obj_get_scroll_y(obj));
+    lv_obj_scroll_by(obj, 0, diff, anim_en);
+}
+
+void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    lv_obj_update_layout(obj);
+    lv_point_t p = {0, 0};
+    scroll_area_into_view(&obj->coords, obj, &p, anim_en);
+}
+
+void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    lv_point_t p = {0, 0};
+    for (lv_obj_t *child = obj; child; child = lv_obj_get_parent(child))
+        scroll_area_into_view(&obj->coords, child, &p, anim_en);
+}
+
+bool lv_obj_is_scrolling(const lv_obj_t *obj)
+{
+    for (lv_indev_t *indev = lv_indev_get_next(NULL); indev; indev = lv_indev_get_next(indev))
+        if (lv_indev_get_scroll_obj(indev) == obj)
+            return true;
+    return lv_anim_get((void *)obj, scroll_x_anim) != NULL || lv_anim_get((void *)obj, scroll_y_anim) != NULL;
+}
+
+void lv_obj_update_snap(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    lv_obj_update_layout(obj);
+    lv_point_t p;
+    lv_indev_scroll_get_snap_dist(obj, &p);
+    lv_obj_scroll_by(obj, p.x, p.y, anim_en);
+}
+
+/* Whether the bar of one axis is shown in the mode. */
+static bool bar_shown(lv_obj_t *obj, lv_scrollbar_mode_t mode, bool overflow, bool scrolling, lv_dir_t dir)
+{
+    if ((lv_obj_get_scroll_dir(obj) & dir) == 0)
+        return false;
+    switch (mode) {
+        case LV_SCROLLBAR_MODE_ON:
+            return true;
+        case LV_SCROLLBAR_MODE_AUTO:
+            return overflow;
+        case LV_SCROLLBAR_MODE_ACTIVE:
+            return overflow && scrolling;
+        default:
+            return false;
+    }
+}
+
+void lv_obj_get_scrollbar_area(lv_obj_t *obj, lv_area_t *hor_area, lv_area_t *ver_area)
+{
+    lv_area_set(hor_area, 0, 0, -1, -1);
+    lv_area_set(ver_area, 0, 0, -1, -1);
+    if (!lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLLABLE))
+        return;
+    lv_scrollbar_mode_t mode = lv_obj_get_scrollbar_mode(obj);
+    if (mode == LV_SCROLLBAR_MODE_OFF)
+        return;
+    int32_t st = lv_obj_get_scroll_top(obj);
+    int32_t sb = lv_obj_get_scroll_bottom(obj);
+    int32_t sl = lv_obj_get_scroll_left(obj);
+    int32_t sr = lv_obj_get_scroll_right(obj);
+    bool scrolling = lv_obj_is_scrolling(obj);
+    bool ver = bar_shown(obj, mode, st > 0 || sb > 0, scrolling, LV_DIR_VER);
+    bool hor = bar_shown(obj, mode, sl > 0 || sr > 0, scrolling, LV_DIR_HOR);
+    if (!ver && !hor)
+        return;
+    int32_t end_space = lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR);
+    int32_t side_space = lv_obj_get_style_pad_bottom(obj, LV_PART_SCROLLBAR);
+    int32_t tickness = lv_obj_get_style_width(obj, LV_PART_SCROLLBAR);
+    int32_t obj_h = lv_obj_get_height(obj);
+    int32_t obj_w = lv_obj_get_width(obj);
+    int32_t min_size = SCROLLBAR_MIN_SIZE;
+    if (ver) {
+        int32_t content_h = obj_h + st + sb;
+        int32_t track = obj_h - 2 * end_space;
+        int32_t len = content_h > 0 ? (int32_t)(((int64_t)obj_h * track) / content_h) : track;
+        len = LV_CLAMP(min_size, len, track);
+        int32_t range = st + sb;
+        int32_t pos = range > 0 ? (int32_t)(((int64_t)(track - len) * st) / range) : 0;
+        ver_area->x2 = (lv_coord_t)(obj->coords.x2 - side_space);
+        ver_area->x1 = (lv_coord_t)(ver_area->x2 - tickness + 1);
+        ver_area->y1 = (lv_coord_t)(obj->coords.y1 + end_space + pos);
+        ver_area->y2 = (lv_coord_t)(ver_area->y1 + len - 1);
+    }
+    if (hor) {
+        int32_t content_w = obj_w + sl + sr;
+        int32_t track = obj_w - 2 * end_space;
+        int32_t len = content_w > 0 ? (int32_t)(((int64_t)obj_w * track) / content_w) : track;
+        len = LV_CLAMP(min_size, len, track);
+        int32_t range = sl + sr;
+        int32_t pos = range > 0 ? (int32_t)(((int64_t)(track - len) * sl) / range) : 0;
+        hor_area->y2 = (lv_coord_t)(obj->coords.y2 - side_space);
+        hor_area->y1 = (lv_coord_t)(hor_area->y2 - tickness + 1);
+        hor_area->x1 = (lv_coord_t)(obj->coords.x1 + end_space + pos);
+        hor_area->x2 = (lv_coord_t)(hor_area->x1 + len - 1);
+    }
+    if (tickness <= 0) {
+        lv_area_set(hor_area, 0, 0, -1, -1);
+        lv_area_set(ver_area, 0, 0, -1, -1);
+    }
+}
+
+void lv_obj_scrollbar_invalidate(lv_obj_t *obj)
+{
+    lv_area_t hor_area, ver_area;
+    lv_obj_get_scrollbar_area(obj, &hor_area, &ver_area);
+    if (lv_area_get_size(&hor_area) > 0)
+        lv_obj_invalidate_area(obj, &hor_area);
+    if (lv_area_get_size(&ver_area) > 0)
+        lv_obj_invalidate_area(obj, &ver_area);
+}
+
+void lv_obj_readjust_scroll(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    if (lv_obj_get_scroll_snap_y(obj) == LV_SCROLL_SNAP_NONE) {
+        lv_coord_t st = lv_obj_get_scroll_top(obj);
+        lv_coord_t sb = lv_obj_get_scroll_bottom(obj);
+        if (sb < 0 && st > 0) {
+            sb = LV_MIN(st, (lv_coord_t)-sb);
+            lv_obj_scroll_by(obj, 0, sb, anim_en);
+        }
+    }
+    if (lv_obj_get_scroll_snap_x(obj) == LV_SCROLL_SNAP_NONE) {
+        lv_coord_t sl = lv_obj_get_scroll_left(obj);
+        lv_coord_t sr = lv_obj_get_scroll_right(obj);
+        if (sr < 0 && sl > 0) {
+            sr = LV_MIN(sl, (lv_coord_t)-sr);
+            lv_obj_scroll_by(obj, sr, 0, anim_en);
+        }
+    }
+}
+
+void _lv_obj_scroll_by_raw(lv_obj_t *obj, lv_coord_t x, lv_coord_t y)
+{
+    if (x == 0 && y == 0)
+        return;
+    lv_obj_allocate_spec_attr(obj);
+    if (obj->spec_attr == NULL)
+        return;
+    obj->spec_attr->scroll.x = (lv_coord_t)(obj->spec_attr->scroll.x + x);
+    obj->spec_attr->scroll.y = (lv_coord_t)(obj->spec_attr->scroll.y + y);
+    lv_obj_move_children_by(obj, x, y, true);
+    if (lv_event_send(obj, LV_EVENT_SCROLL, NULL) != LV_RES_OK)
+        return;
+    lv_obj_invalidate(obj);
+}
+
+static void scroll_x_anim(void *obj, int32_t v)
+{
+    lv_obj_t *o = (lv_obj_t *)obj;
+    _lv_obj_scroll_by_raw(o, (lv_coord_t)(v + lv_obj_get_scroll_x(o)), 0);
+}
+
+static void scroll_y_anim(void *obj, int32_t v)
+{
+    lv_obj_t *o = (lv_obj_t *)obj;
+    _lv_obj_scroll_by_raw(o, 0, (lv_coord_t)(v + lv_obj_get_scroll_y(o)));
+}
+
+static void scroll_anim_ready_cb(lv_anim_t *a)
+{
+    lv_event_send((lv_obj_t *)a->var, LV_EVENT_SCROLL_END, NULL);
+}
+
+/* Scroll distance on one axis that brings [a1, a2] into [p1, p2] of the parent, then snaps. */
+static void scroll_area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *scroll_value,
+                                  lv_anim_enable_t anim_en)
+{
+    lv_obj_t *parent = lv_obj_get_parent(child);
+    if (parent == NULL || !lv_obj_has_flag(parent, LV_OBJ_FLAG_SCROLLABLE))
+        return;
+    lv_dir_t scroll_dir = lv_obj_get_scroll_dir(parent);
+    int32_t bw = lv_obj_get_style_border_width(parent, LV_PART_MAIN);
+
+    lv_scroll_snap_t snap_y = lv_obj_get_scroll_snap_y(parent);
+    const lv_area_t *at = snap_y != LV_SCROLL_SNAP_NONE ? &child->coords : area;
+    int32_t ptop = lv_obj_get_style_pad_top(parent, LV_PART_MAIN) + bw;
+    int32_t pbottom = lv_obj_get_style_pad_bottom(parent, LV_PART_MAIN) + bw;
+    int32_t top_diff = parent->coords.y1 + ptop - at->y1 - scroll_value->y;
+    int32_t bottom_diff = -(parent->coords.y2 - pbottom - at->y2 - scroll_value->y);
+    int32_t parent_h = lv_obj_get_height(parent) - ptop - pbottom;
+    int32_t y_scroll = 0;
+    if (top_diff >= 0 && bottom_diff >= 0)
+        y_scroll = 0;
+    else if (top_diff > 0) {
+        y_scroll = top_diff;
+        if (lv_obj_get_scroll_top(parent) - y_scroll < 0)
+            y_scroll = 0;
+    } else if (bottom_diff > 0) {
+        y_scroll = -bottom_diff;
+        if (lv_obj_get_scroll_bottom(parent) + y_scroll < 0)
+            y_scroll = 0;
+    }
+    switch (snap_y) {
+        case LV_SCROLL_SNAP_START:
+            y_scroll += parent->coords.y1 + ptop - (at->y1 + y_scroll);
+            break;
+        case LV_SCROLL_SNAP_END:
+            y_scroll += parent->coords.y2 - pbottom - (at->y2 + y_scroll);
+            break;
+        case LV_SCROLL_SNAP_CENTER:
+            y_scroll += parent->coords.y1 + ptop + parent_h / 2 - (lv_area_get_height(at) / 2 + at->y1 + y_scroll);
+            break;
+        default:
+            break;
+    }
+
+    lv_scroll_snap_t snap_x = lv_obj_get_scroll_snap_x(parent);
+    at = snap_x != LV_SCROLL_SNAP_NONE ? &child->coords : area;
+    int32_t pleft = lv_obj_get_style_pad_left(parent, LV_PART_MAIN) + bw;
+    int32_t pright = lv_obj_get_style_pad_right(parent, LV_PART_MAIN) + bw;
+    int32_t left_diff = parent->coords.x1 + pleft - at->x1 - scroll_value->x;
+    int32_t right_diff = -(parent->coords.x2 - pright - at->x2 - scroll_value->x);
+    int32_t parent_w = lv_obj_get_width(parent) - pleft - pright;
+    int32_t x_scroll = 0;
+    if (left_diff >= 0 && right_diff >= 0)
+        x_scroll = 0;
+    else if (left_diff > 0) {
+        x_scroll = left_diff;
+        if (lv_obj_get_scroll_left(parent) - x_scroll < 0)
+            x_scroll = 0;
+    } else if (right_diff > 0) {
+        x_scroll = -right_diff;
+        if (lv_obj_get_scroll_right(parent) + x_scroll < 0)
+            x_scroll = 0;
+    }
+    switch (snap_x) {
+        case LV_SCROLL_SNAP_START:
+            x_scroll += parent->coords.x1 + pleft - (at->x1 + x_scroll);
+            break;
+        case LV_SCROLL_SNAP_END:
+            x_scroll += parent->coords.x2 - pright - (at->x2 + x_scroll);
+            break;
+        case LV_SCROLL_SNAP_CENTER:
+            x_scroll += parent->coords.x1 + pleft + parent_w / 2 - (lv_area_get_width(at) / 2 + at->x1 + x_scroll);
+            break;
+        default:
+            break;
+    }
+
+    bool y_del = lv_anim_del(parent, scroll_y_anim);
+    bool x_del = lv_anim_del(parent, scroll_x_anim);
+    if ((y_del || x_del) && lv_event_send(parent, LV_EVENT_SCROLL_END, NULL) != LV_RES_OK)
+        return;
+    if ((scroll_dir & LV_DIR_LEFT) == 0 && x_scroll < 0)
+        x_scroll = 0;
+    if ((scroll_dir & LV_DIR_RIGHT) == 0 && x_scroll > 0)
+        x_scroll = 0;
+    if ((scroll_dir & LV_DIR_TOP) == 0 && y_scroll < 0)
+        y_scroll = 0;
+    if ((scroll_dir & LV_DIR_BOTTOM) == 0 && y_scroll > 0)
+        y_scroll = 0;
+    scroll_value->x = (lv_coord_t)(scroll_value->x + (anim_en == LV_ANIM_OFF ? 0 : x_scroll));
+    scroll_value->y = (lv_coord_t)(scroll_value->y + (anim_en == LV_ANIM_OFF ? 0 : y_scroll));
+    lv_obj_scroll_by(parent, (lv_coord_t)x_scroll, (lv_coord_t)y_scroll, anim_en);
+}
+
+/* Whether a scroll animation of obj runs (its end sends SCROLL_END). */
+bool _lv_obj_scroll_anim_running(lv_obj_t *obj)
+{
+    return lv_anim_get(obj, scroll_x_anim) != NULL || lv_anim_get(obj, scroll_y_anim) != NULL;
+}
