@@ -100,23 +100,27 @@ struct pic {
     }
 };
 
-// Sources naming package pictures. The decoder list reads every variable source as an image descriptor
-// and checks its data pointer (bytes 8 to 15) before asking any decoder, so, like the runtime's table of
-// picture sources, the table keeps 16 readable bytes from each source: three spare entries at its end.
+// Sources naming package pictures, one per 16-byte slot. The decoder list reads every variable source as
+// an image descriptor (its data pointer at bytes 8 to 15, 8-byte aligned) before asking any decoder; the
+// slot keeps that read in bounds, aligned and non-null.
+struct alignas(8) src_slot {
+    wid_pic_src_t src;
+    uint32_t pad;
+    const void *data;
+};
+static_assert(sizeof(src_slot) == 16);
+
 struct src_table {
-    std::vector<wid_pic_src_t> e;
+    std::vector<src_slot> e;
     explicit src_table(const std::vector<int16_t> &ids)
     {
         for (int16_t id : ids) {
-            e.push_back({WID_PIC_SRC_MARK, id});
-        }
-        for (int i = 0; i < 3; i++) {
-            e.push_back({WID_PIC_SRC_MARK, 0x7FFF});
+            e.push_back({{WID_PIC_SRC_MARK, id}, 0, &e});
         }
     }
     const wid_pic_src_t *operator[](size_t i) const
     {
-        return &e[i];
+        return &e[i].src;
     }
 };
 
