@@ -43,3 +43,15 @@
 #include "src/draw/lv_img_cache.h"
 
 #include "src/themes/lv_theme.h"
+#include "src/themes/default/lv_theme_default.h"
+#include "src/themes/basic/lv_theme_basic.h"
+#include "src/themes/mono/lv_theme_mono.h"
+
+#include "src/widgets/lv_label.h"
+#include "src/widgets/lv_img.h"
+#include "src/widgets/lv_btn.h"
+#include "src/widgets/lv_btnmatrix.h"
+#include "src/widgets/lv_textarea.h"
+#include "src/widgets/lv_keyboard.h"
+#include "src/widgets/lv_arc.h"
+#include "src/widgets/lv_chart.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the library and runs the test suite: the plain build, then the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer), then the fuzz targets for a bounded time.
+# (AddressSanitizer + UndefinedBehaviorSanitizer), the ThreadSanitizer build of the threaded suites, then
+# the fuzz targets for a bounded time.
 #   scripts/test.sh            all of it
-#   scripts/test.sh plain|asan|fuzz   one configuration
+#   scripts/test.sh plain|asan|tsan|fuzz   one configuration
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,21 @@ configure_and_test() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 600)
+}
+
+# ThreadSanitizer: the suites whose threads meet (the exported interface with its refresh thread, the
+# operating-system layer).
+TSAN_TESTS=(test_dll test_lifecycle test_os)
+run_tsan() {
+  local dir=build-tsan
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMISIM_SANITIZE=thread -DHMISIM_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j "$JOBS" --target "${TSAN_TESTS[@]}"
+  local t bin
+  for t in "${TSAN_TESTS[@]}"; do
+    bin=$(find "$dir/tests" -name "$t" -type f -perm -u+x | head -1)
+    echo "== $t under ThreadSanitizer"
+    (cd "$(dirname "$bin")" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "./$t" --gtest_brief=1)
+  done
 }
 
 run_fuzz() {
@@ -41,11 +57,13 @@ case "$what" in
   plain) configure_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
   asan)  configure_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DHMISIM_SANITIZE=address,undefined \
            -DHMISIM_BENCH=OFF ;;
+  tsan)  run_tsan ;;
   fuzz)  run_fuzz ;;
   all)
     "$0" fuzz
     "$0" asan
+    "$0" tsan
     "$0" plain
     ;;
-  *) echo "usage: $0 [plain|asan|fuzz|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [plain|asan|tsan|fuzz|all]" >&2; exit 2 ;;
 esac

@@ -2,12 +2,18 @@
 // exactly the size the header asks for and with one that is too small.
 #include "components/utilities/pic_decode/bmp/qel_bmp_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
+#include "log/elog.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    qel_bmp_decode_register();
+    static bool ready = [] {
+        elog_set_output_enabled(false); /* the header's debug lines, on every input */
+        qel_bmp_decode_register();
+        return true;
+    }();
+    (void)ready;
     pic_decode_info_t info{};
     if (pic_decode_get_info(PIC_DECODE_TYPE_BMP, data, (u32)size, &info) != 0) {
         return 0;

@@ -136,7 +136,8 @@ TEST(LvLl, HeadAndTailInsertionOrder)
 TEST(LvTxt, Utf8FamilyStopsAtTheTerminator)
 {
     lv_txt_enc_utf8_install();
-    const char *txt = "A\xC3\xA1\xE2\x82\xAC" "B"; /* A, a-acute, euro, B */
+    const char *txt = "A\xC3\xA1\xE2\x82\xAC"
+                      "B"; /* A, a-acute, euro, B */
     EXPECT_EQ(_lv_txt_get_encoded_length(txt), 4u);
     EXPECT_EQ(_lv_txt_encoded_get_byte_id(txt, 2), 3u);
     EXPECT_EQ(_lv_txt_encoded_get_char_id(txt, 6), 3u);
@@ -175,7 +176,8 @@ TEST(LvTxt, Iso88591InstallSwitchesEveryPointer)
 
 TEST(LvTxt, InsertAndCutByCharacter)
 {
-    char buf[32] = "a\xC3\xA1" "c";
+    char buf[32] = "a\xC3\xA1"
+                   "c";
     _lv_txt_ins(buf, 2, "XY");
     EXPECT_STREQ(buf, "a\xC3\xA1XYc");
     _lv_txt_cut(buf, 1, 2);

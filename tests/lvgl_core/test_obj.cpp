@@ -40,10 +40,26 @@ void derived_event(const lv_obj_class_t *c, lv_event_t *e)
         g_log.push_back("derived event");
 }
 
-const lv_obj_class_t base_class = {&lv_obj_class, base_ctor, base_dtor, nullptr, base_event, 0, 0,
-                                   LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_TRUE, sizeof(lv_obj_t)};
-const lv_obj_class_t derived_class = {&base_class, derived_ctor, derived_dtor, nullptr, derived_event, 40, 0,
-                                      LV_OBJ_CLASS_EDITABLE_TRUE, LV_OBJ_CLASS_GROUP_DEF_INHERIT, 0};
+const lv_obj_class_t base_class = {&lv_obj_class,
+                                   base_ctor,
+                                   base_dtor,
+                                   nullptr,
+                                   base_event,
+                                   0,
+                                   0,
+                                   LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                   LV_OBJ_CLASS_GROUP_DEF_TRUE,
+                                   sizeof(lv_obj_t)};
+const lv_obj_class_t derived_class = {&base_class,
+                                      derived_ctor,
+                                      derived_dtor,
+                                      nullptr,
+                                      derived_event,
+                                      40,
+                                      0,
+                                      LV_OBJ_CLASS_EDITABLE_TRUE,
+                                      LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                      0};
 
 void theme_apply(lv_theme_t *, lv_obj_t *obj)
 {
@@ -75,7 +91,7 @@ TEST_F(LvObj, ThemeBeforeConstructorsAndDestructorChain)
     EXPECT_TRUE(lv_obj_is_editable(o));
     EXPECT_EQ(lv_obj_get_group(o), g); /* group_def inherited from the base */
     lv_obj_update_layout(o);
-    EXPECT_EQ(lv_obj_get_width(o), 40);           /* width_def of the class */
+    EXPECT_EQ(lv_obj_get_width(o), 40);          /* width_def of the class */
     EXPECT_EQ(lv_obj_get_height(o), LV_DPI_DEF); /* from lv_obj_class */
 
     g_log.clear();
@@ -186,8 +202,7 @@ TEST_F(LvObj, DeletingAnAncestorFromAChildHandlerReportsInvalid)
     lv_obj_t *p = lv_obj_create(lv_scr_act());
     lv_obj_t *child = lv_obj_create(p);
     lv_obj_add_event_cb(
-        child, [](lv_event_t *e) { lv_obj_del(lv_obj_get_parent(lv_event_get_target(e))); }, LV_EVENT_CLICKED,
-        nullptr);
+        child, [](lv_event_t *e) { lv_obj_del(lv_obj_get_parent(lv_event_get_target(e))); }, LV_EVENT_CLICKED, nullptr);
     lv_obj_add_event_cb(child, log_delete_cb, LV_EVENT_CLICKED, (void *)"second callback");
     EXPECT_EQ(lv_event_send(child, LV_EVENT_CLICKED, nullptr), LV_RES_INV);
     EXPECT_TRUE(g_log.empty());
@@ -204,8 +219,16 @@ void sibling_killer_dtor(const lv_obj_class_t *, lv_obj_t *)
         lv_obj_del(s);
     }
 }
-const lv_obj_class_t killer_class = {&lv_obj_class, nullptr, sibling_killer_dtor, nullptr, nullptr, 0, 0,
-                                     LV_OBJ_CLASS_EDITABLE_INHERIT, LV_OBJ_CLASS_GROUP_DEF_INHERIT, 0};
+const lv_obj_class_t killer_class = {&lv_obj_class,
+                                     nullptr,
+                                     sibling_killer_dtor,
+                                     nullptr,
+                                     nullptr,
+                                     0,
+                                     0,
+                                     LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                     LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                     0};
 
 TEST_F(LvObj, DestructorMayDeleteASiblingDuringRecursiveDelete)
 {
@@ -227,8 +250,7 @@ TEST_F(LvObj, DeleteHandlerDeletingItsParentIsSafe)
     lv_obj_t *p = lv_obj_create(lv_scr_act());
     lv_obj_t *child = lv_obj_create(p);
     lv_obj_add_event_cb(
-        child, [](lv_event_t *e) { lv_obj_del(lv_obj_get_parent(lv_event_get_target(e))); }, LV_EVENT_DELETE,
-        nullptr);
+        child, [](lv_event_t *e) { lv_obj_del(lv_obj_get_parent(lv_event_get_target(e))); }, LV_EVENT_DELETE, nullptr);
     lv_obj_del(child);
     EXPECT_FALSE(lv_obj_is_valid(p));
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);

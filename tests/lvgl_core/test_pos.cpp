@@ -52,8 +52,8 @@ TEST_F(LvPos, AlignInsideTheParent)
         lv_align_t align;
         lv_coord_t x, y;
     } cases[] = {
-        {LV_ALIGN_TOP_LEFT, 0, 0},     {LV_ALIGN_TOP_MID, 40, 0},      {LV_ALIGN_TOP_RIGHT, 80, 0},
-        {LV_ALIGN_LEFT_MID, 0, 20},    {LV_ALIGN_CENTER, 40, 20},      {LV_ALIGN_RIGHT_MID, 80, 20},
+        {LV_ALIGN_TOP_LEFT, 0, 0},     {LV_ALIGN_TOP_MID, 40, 0},     {LV_ALIGN_TOP_RIGHT, 80, 0},
+        {LV_ALIGN_LEFT_MID, 0, 20},    {LV_ALIGN_CENTER, 40, 20},     {LV_ALIGN_RIGHT_MID, 80, 20},
         {LV_ALIGN_BOTTOM_LEFT, 0, 40}, {LV_ALIGN_BOTTOM_MID, 40, 40}, {LV_ALIGN_BOTTOM_RIGHT, 80, 40},
     };
     for (const auto &k : cases) {

@@ -44,7 +44,7 @@ image make_image(int w, int h, pattern p, unsigned seed)
                     px[2] = (uint8_t)byte(rng);
                     break;
                 case pattern::grey:
-                    px[0] = px[1] = px[2] = 128;
+                    px[0] = px[1] = px[2] = (uint8_t)(128 + seed);
                     break;
             }
         }
@@ -331,16 +331,16 @@ struct bit_writer {
     }
 };
 
-std::vector<uint8_t> craft_extreme(int w, int h, int ac_bits, uint8_t q)
+std::vector<uint8_t> craft_extreme(int w, int h, uint8_t ac_symbol, uint8_t q)
 {
     std::vector<uint8_t> s = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
     s.insert(s.end(), 64, q);
-    /* DC: one code "0" for size 11; AC: "00" for size ac_bits with no run, "01" for end of block. */
+    /* DC: one code "0" for size 11; AC: "00" for the given run and size, "01" for end of block. */
     for (int tbl = 0; tbl < 2; tbl++) {
         uint8_t dc[] = {0xFF, 0xC4, 0x00, 0x14, (uint8_t)tbl, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11};
         s.insert(s.end(), dc, dc + sizeof(dc));
-        uint8_t ac[] = {0xFF, 0xC4, 0x00, 0x15, (uint8_t)(0x10 | tbl), 0,   2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        0,    0,    0,    0,    (uint8_t)ac_bits,      0x00};
+        uint8_t ac[] = {0xFF, 0xC4, 0x00,      0x15, (uint8_t)(0x10 | tbl), 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        0,    0,    ac_symbol, 0x00};
         s.insert(s.end(), ac, ac + sizeof(ac));
     }
     uint8_t sof[] = {
@@ -355,8 +355,9 @@ std::vector<uint8_t> craft_extreme(int w, int h, int ac_bits, uint8_t q)
         bw.put(0, 1);
         bw.put(0x7FF, 11);
         for (int i = 1; i < 64; i++) {
+            i += ac_symbol >> 4;
             bw.put(0, 2);
-            bw.put(0x7FFF, ac_bits);
+            bw.put(0x7FFF, ac_symbol & 0x0F);
         }
     }
     bw.finish();

@@ -17,7 +17,7 @@ struct image {
 
 enum class pattern { gradient, shapes, noise, grey };
 
-/** A picture of the given pattern; seed varies the content. */
+/** A picture of the given pattern; seed varies the content (grey: the level is 128 + seed). */
 image make_image(int w, int h, pattern p, unsigned seed);
 
 /** How to encode: luma sampling factors, quality, restart interval in MCUs, and the stream kind. */
@@ -86,8 +86,11 @@ int scaled_extent(int full, int mcu, int scale);
 int run_core(const std::vector<uint8_t> &jpeg, int scale, core_run &run, int mx = 8, int my = 8,
              uint32_t pool_size = JPG_POOL_SIZE);
 
-/** A hand-made baseline stream: w x h, 4:4:4, every block with the given DC size and 63 AC values of
- *  size ac_bits (all ones), quantisation all q; for driving the arithmetic to its limits. */
-std::vector<uint8_t> craft_extreme(int w, int h, int ac_bits, uint8_t q);
+/**
+ * A hand-made baseline stream: w x h, 4:4:4, quantisation all q; every block has the largest 11-bit DC
+ * difference and then AC codes of one symbol (run << 4 | size, values all ones) until the block is
+ * full, the last one running past it when the runs do not fit.
+ */
+std::vector<uint8_t> craft_extreme(int w, int h, uint8_t ac_symbol, uint8_t q);
 
 } // namespace jpg_oracle

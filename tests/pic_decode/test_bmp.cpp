@@ -3,6 +3,7 @@
 
 #include "components/utilities/pic_decode/bmp/qel_bmp_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
+#include "support/log_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,7 +179,18 @@ TEST(Bmp, InfoReportsAbsoluteHeightAndRefusesBadHeaders)
     register_bmp();
     std::vector<uint8_t> bottom_up = make_bmp(7, 100, 24, 0, {});
     pic_decode_info_t info{};
-    EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, bottom_up.data(), (uint32_t)bottom_up.size(), &info), 0);
+    {
+        log_lines::capture log;
+        EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, bottom_up.data(), (uint32_t)bottom_up.size(), &info), 0);
+        /* In this order; the log shows the stored height negated. */
+        size_t at = 0;
+        for (const char *line :
+             {"bmp file size        : 54 ", "bmp data bfOffBits   : 54 ", "bmp w                : 7 ",
+              "bmp h                : -100 ", "bmp biBit            : 24 ", "bmp biCompression    : 0 "}) {
+            at = log.text().find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << log.text();
+        }
+    }
     EXPECT_EQ(info.w, 7u);
     EXPECT_EQ(info.h, 100u);
     std::vector<uint8_t> top_down = make_bmp(7, -100, 24, 0, {});

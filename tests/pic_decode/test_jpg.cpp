@@ -1,6 +1,7 @@
 // The JPEG decoder judged against libjpeg-turbo on procedurally made pictures.
 #include <gtest/gtest.h>
 
+#include "components/utilities/mem/qel_mem.h"
 #include "components/utilities/pic_decode/jpg/jpg_dec.h"
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 using namespace jpg_oracle;
 
@@ -145,26 +147,30 @@ uint16_t dithered_grey(int v, int row, int col)
     return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+/* Levels 120..127 take every residue modulo 8, so every dither value shows in the cut to 5 or 6 bits. */
 TEST(JpgDither, UniformGreyCarriesThePatternOfEachRectangle)
 {
     encoding e;
     e.h_samp = e.v_samp = 2;
-    std::vector<uint8_t> jpeg = encode(make_image(37, 21, pattern::grey, 0), e);
-    for (int scale = 0; scale <= 3; scale++) {
-        SCOPED_TRACE(scale);
-        core_run run;
-        ASSERT_EQ(run_core(jpeg, scale, run, 16, 16), JPG_OK);
-        ASSERT_FALSE(run.outside);
-        for (const jpg_rect_t &r : run.rects) {
-            for (int y = r.top; y <= r.bottom; y++) {
-                for (int x = r.left; x <= r.right; x++) {
-                    ASSERT_EQ(run.px[(size_t)y * run.out_w + x], dithered_grey(128, y - r.top, x - r.left))
-                        << "at " << x << ", " << y;
+    e.quality = 100;
+    for (int level = 120; level < 128; level++) {
+        std::vector<uint8_t> jpeg = encode(make_image(37, 21, pattern::grey, (unsigned)(level - 128)), e);
+        for (int scale = 0; scale <= 3; scale++) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", scale " + std::to_string(scale));
+            core_run run;
+            ASSERT_EQ(run_core(jpeg, scale, run, 16, 16), JPG_OK);
+            ASSERT_FALSE(run.outside);
+            for (const jpg_rect_t &r : run.rects) {
+                for (int y = r.top; y <= r.bottom; y++) {
+                    for (int x = r.left; x <= r.right; x++) {
+                        ASSERT_EQ(run.px[(size_t)y * run.out_w + x], dithered_grey(level, y - r.top, x - r.left))
+                            << "at " << x << ", " << y;
+                    }
                 }
             }
-        }
-        if (scale == 0) {
-            EXPECT_FALSE(std::all_of(run.px.begin(), run.px.end(), [&](uint16_t w) { return w == run.px[0]; }));
+            if (scale == 0) {
+                EXPECT_FALSE(std::all_of(run.px.begin(), run.px.end(), [&](uint16_t w) { return w == run.px[0]; }));
+            }
         }
     }
 }
@@ -485,14 +491,100 @@ TEST(JpgBuffer, FormatOtherThanRgb565IsRefusedWithoutReadingTheData)
  * 16 bits) must decode without any signed overflow; the sanitizer build checks that. */
 TEST(JpgArithmetic, ExtremeCoefficientsDecodeWithoutOverflow)
 {
-    for (int ac_bits : {10, 15}) {
-        std::vector<uint8_t> jpeg = craft_extreme(40, 40, ac_bits, 255);
+    for (uint8_t ac : {0x0A, 0x0F}) {
+        std::vector<uint8_t> jpeg = craft_extreme(40, 40, ac, 255);
         for (int scale = 0; scale <= 3; scale++) {
             core_run run;
-            EXPECT_EQ(run_core(jpeg, scale, run), JPG_OK) << ac_bits << " bits, scale " << scale;
+            EXPECT_EQ(run_core(jpeg, scale, run), JPG_OK) << (ac & 15) << " bits, scale " << scale;
             EXPECT_FALSE(run.outside);
         }
     }
+}
+
+TEST(JpgArithmetic, ZeroRunPastTheBlockIsCorrupt)
+{
+    core_run run;
+    EXPECT_EQ(run_core(craft_extreme(16, 16, 0xF0, 1), 0, run), JPG_CORRUPT); /* runs of 16 zeros reach 64 */
+    EXPECT_EQ(run_core(craft_extreme(16, 16, 0xF1, 1), 0, run), JPG_CORRUPT);
+    EXPECT_EQ(run_core(craft_extreme(16, 16, 0x81, 1), 0, run), JPG_OK); /* runs of 8 end at 64 */
+}
+
+/* Decoders keep no state between calls: threads decoding different pictures at once get the results of
+ * decoding them one at a time. */
+TEST(JpgThreads, ConcurrentDecodesMatchSequentialOnes)
+{
+    register_jpeg();
+    constexpr int kThreads = 4, kRounds = 25;
+    std::vector<std::vector<uint8_t>> jpegs;
+    std::vector<std::vector<uint16_t>> want;
+    for (int t = 0; t < kThreads; t++) {
+        jpegs.push_back(encode(make_image(48 + t, 40, pattern::shapes, (unsigned)t), enc_with(2, 1 + t % 2)));
+        want.emplace_back((size_t)(48 + t) * 40);
+        ASSERT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpegs[t].data(), (u32)jpegs[t].size(),
+                                   want[t].data(), (u32)(want[t].size() * 2)),
+                  0);
+    }
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            std::vector<uint16_t> out(want[t].size());
+            for (int i = 0; i < kRounds; i++) {
+                int r = pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpegs[t].data(),
+                                         (u32)jpegs[t].size(), out.data(), (u32)(out.size() * 2));
+                mismatches[t] += r != 0 || out != want[t];
+            }
+        });
+    }
+    for (std::thread &th : threads) {
+        th.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+/** Takes every block the pool can still give, down to the smallest, and gives them back at the end. */
+class pool_drain {
+  public:
+    pool_drain()
+    {
+        for (u32 size = 1u << 24; size >= 8; size /= 2) {
+            while (void *p = qel_malloc(size)) {
+                blocks_.push_back(p);
+            }
+        }
+    }
+    ~pool_drain()
+    {
+        for (void *p : blocks_) {
+            qel_free(p, __FILE__, __LINE__);
+        }
+    }
+
+  private:
+    std::vector<void *> blocks_;
+};
+
+TEST(JpgPool, NoPoolForTheDecoderGivesItsOwnCodes)
+{
+    register_jpeg();
+    std::vector<uint8_t> jpeg = encode(make_image(16, 8, pattern::noise, 12), enc_with(2, 1));
+    std::vector<uint16_t> out(16 * 8, kFill);
+    pic_decode_info_t info{};
+    {
+        pool_drain drain;
+        EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg.data(), (u32)jpeg.size(), &info), -2);
+        EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(),
+                                   out.data(), (u32)(out.size() * 2)),
+                  -3);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint16_t v) { return v == kFill; }));
+    }
+    /* The pool block of every call goes back: the same figures before and after a decode. */
+    u32 before = qel_mem_get_remain_size();
+    EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(), out.data(),
+                               (u32)(out.size() * 2)),
+              0);
+    EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg.data(), 20, &info), -1);
+    EXPECT_EQ(qel_mem_get_remain_size(), before);
 }
 
 } // namespace

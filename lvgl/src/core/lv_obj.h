@@ -40,7 +40,6 @@ inline constexpr lv_state_t LV_STATE_USER_4 = 0x8000;
 
 inline constexpr lv_state_t LV_STATE_ANY = 0xFFFF; /**< in a style selector: every state */
 
-
 /** Parts of a widget that are styled separately. */
 typedef uint32_t lv_part_t;
 
@@ -54,7 +53,6 @@ inline constexpr lv_part_t LV_PART_TICKS = 0x060000;
 inline constexpr lv_part_t LV_PART_CURSOR = 0x070000;
 inline constexpr lv_part_t LV_PART_CUSTOM_FIRST = 0x080000;
 inline constexpr lv_part_t LV_PART_ANY = 0x0F0000; /**< in a style selector: every part */
-
 
 enum {
     LV_OBJ_FLAG_HIDDEN = (1L << 0),

@@ -28,6 +28,7 @@ static void set_coord_style(lv_obj_t *obj, lv_style_prop_t prop, lv_coord_t v)
     if (res == LV_RES_OK && cur.num == v)
         return;
     lv_style_value_t nv;
+    nv.ptr = NULL;
     nv.num = v;
     lv_obj_set_local_style_prop(obj, prop, nv, 0);
 }

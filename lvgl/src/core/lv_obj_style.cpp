@@ -265,6 +265,7 @@ static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t p
 lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop)
 {
     lv_style_value_t value;
+    value.ptr = NULL;
     bool inherit = (prop & LV_STYLE_PROP_INHERIT) != 0;
     bool filter = (prop & LV_STYLE_PROP_FILTER) != 0;
     if (filter)
@@ -497,6 +498,7 @@ static bool trans_del(lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, trans
 static lv_style_value_t trans_value(const trans_t *tr, int32_t v)
 {
     lv_style_value_t r;
+    r.ptr = NULL;
     switch (tr->prop) {
         case LV_STYLE_BORDER_SIDE:
         case LV_STYLE_BORDER_POST:

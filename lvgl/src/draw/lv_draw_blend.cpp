@@ -7,9 +7,23 @@
 #include "lv_draw_blend.h"
 
 #include <stddef.h>
+#include <string.h>
 
 #include "sw/lv_draw_sw.h"
 #include "../misc/lv_math.h"
+
+/* A plain row fill: a few pixels one by one, then the filled part copied onto the rest, doubling. */
+static inline void fill_row(lv_color_t *dst, lv_color_t color, int32_t n)
+{
+    int32_t done = n < 16 ? n : 16;
+    for (int32_t i = 0; i < done; i++)
+        dst[i] = color;
+    while (done < n) {
+        int32_t k = done <= n - done ? done : n - done;
+        memcpy(&dst[done], dst, (size_t)k * sizeof(lv_color_t));
+        done += k;
+    }
+}
 
 static inline lv_color_t blend_px(lv_color_t fg, lv_color_t bg, lv_opa_t opa, lv_blend_mode_t mode)
 {
@@ -78,6 +92,16 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
     bool aa = disp->driver == NULL || disp->driver->antialiasing;
     lv_disp_drv_t *drv = disp->driver;
 
+    /* Opaque plain fill: the first row is filled, the others are copies of it. */
+    if (!use_mask && opa >= LV_OPA_MAX && mode == LV_BLEND_MODE_NORMAL && !(drv && drv->set_px_cb)) {
+        lv_color_t *first = buf + (size_t)(d.y1 - ba->y1) * buf_w - ba->x1 + d.x1;
+        int32_t n = d.x2 - d.x1 + 1;
+        fill_row(first, color, n);
+        for (int32_t y = d.y1 + 1; y <= d.y2; y++)
+            memcpy(first + (size_t)(y - d.y1) * buf_w, first, (size_t)n * sizeof(lv_color_t));
+        return;
+    }
+
     for (int32_t y = d.y1; y <= d.y2; y++) {
         lv_color_t *row = buf + (size_t)(y - ba->y1) * buf_w - ba->x1;
         const lv_opa_t *mrow = use_mask ? mask + (size_t)(y - fill_area->y1) * mask_w - fill_area->x1 : NULL;
@@ -95,7 +119,7 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
         }
         if (mrow == NULL) {
             if (opa >= LV_OPA_MAX && mode == LV_BLEND_MODE_NORMAL) {
-                lv_color_fill(&row[d.x1], color, (uint32_t)(d.x2 - d.x1 + 1));
+                fill_row(&row[d.x1], color, d.x2 - d.x1 + 1);
             } else if (mode == LV_BLEND_MODE_NORMAL) {
                 uint16_t pre[3];
                 lv_color_premult(color, opa, pre);

@@ -22,6 +22,7 @@ static struct {
     lv_anim_t *exec_anim; /* the animation whose callbacks run */
     bool exec_deleted;    /* exec_anim was deleted meanwhile: freed when its step ends */
     bool initialized;
+    bool running; /* a step is in progress: a nested step (lv_refr_now from a callback) does nothing */
 } anim_state;
 
 static void anim_timer(lv_timer_t *param);
@@ -237,6 +238,9 @@ static void anim_step(lv_anim_t *a, uint32_t elaps)
 static void anim_timer(lv_timer_t *param)
 {
     (void)param;
+    if (anim_state.running)
+        return;
+    anim_state.running = true;
     uint32_t elaps = lv_tick_elaps(anim_state.last_timer_run);
     anim_state.run_round = !anim_state.run_round;
     lv_anim_t *a = (lv_anim_t *)_lv_ll_get_head(&anim_state.anim_ll);
@@ -257,6 +261,7 @@ static void anim_timer(lv_timer_t *param)
             a = (lv_anim_t *)_lv_ll_get_next(&anim_state.anim_ll, a);
     }
     anim_state.last_timer_run = lv_tick_get();
+    anim_state.running = false;
 }
 
 /* Paths: the value at the current time. t runs 0..LV_BEZIER_VAL_MAX over the duration. */

@@ -118,27 +118,27 @@ static u32 _bmp_px_to_argb8888(const bmp_walk_t *w, const u8 *p)
     return _rd32(p);
 }
 
-/* The caller's buffer need not be aligned for words, so pixels are stored byte-wise. */
-static void _bmp_to_rgb565(const bmp_walk_t *w, u8 *out)
+/* The row walk shared by both conversions. The caller's buffer need not be aligned for words, so
+ * pixels are stored byte-wise. */
+template <typename T, T (*convert)(const bmp_walk_t *, const u8 *)> static void _bmp_walk(const bmp_walk_t *w, u8 *out)
 {
     for (u32 y = 0; y < w->row_count; y++) {
         const u8 *p = _bmp_row(w, y);
-        for (u32 x = 0; x < w->width; x++, p += w->bpp, out += 2) {
-            u16 v = _bmp_px_to_rgb565(w, p);
+        for (u32 x = 0; x < w->width; x++, p += w->bpp, out += sizeof(T)) {
+            T v = convert(w, p);
             std::memcpy(out, &v, sizeof(v));
         }
     }
 }
 
+static void _bmp_to_rgb565(const bmp_walk_t *w, u8 *out)
+{
+    _bmp_walk<u16, _bmp_px_to_rgb565>(w, out);
+}
+
 static void _bmp_to_argb8888(const bmp_walk_t *w, u8 *out)
 {
-    for (u32 y = 0; y < w->row_count; y++) {
-        const u8 *p = _bmp_row(w, y);
-        for (u32 x = 0; x < w->width; x++, p += w->bpp, out += 4) {
-            u32 v = _bmp_px_to_argb8888(w, p);
-            std::memcpy(out, &v, sizeof(v));
-        }
-    }
+    _bmp_walk<u32, _bmp_px_to_argb8888>(w, out);
 }
 
 static int _decode_info(const void *data, u32 len, pic_decode_info_t *info)

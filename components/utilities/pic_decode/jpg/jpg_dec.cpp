@@ -318,7 +318,8 @@ static int _jpg_parse_sos(jpg_dec_t *jd, const u8 *p, u32 len)
     return JPG_OK;
 }
 
-/* The segment handlers that read their payload into the input buffer first. */
+/* One marker segment: the ones the decoder uses are read into the input buffer and parsed, frame
+ * types outside the subset are refused, and everything else is skipped. */
 static int _jpg_segment(jpg_dec_t *jd, u8 marker, u32 len, bool *scan)
 {
     int (*parse)(jpg_dec_t *, const u8 *, u32) = nullptr;

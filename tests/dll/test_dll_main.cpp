@@ -1,0 +1,291 @@
+// The exported interface through dlopen, as the host uses it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <qrcodegen.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "dll/dll_lib.h"
+#include "support/pkg_writer.h"
+
+using dll::lib;
+using dll::log_sink;
+
+namespace {
+
+TEST(DllExports, EveryExportIsThereAndNothingElse)
+{
+    for (const std::string &name : dll::export_names) {
+        EXPECT_NE(dlsym(dll::handle(), name.c_str()), nullptr) << name;
+    }
+    for (const char *inner : {"hmi_init", "hmi_start", "_pc_platform_init", "qel_malloc", "elog_output",
+                              "hmi_uart_recv", "dll_main_request_restart", "board_init", "lv_init"}) {
+        EXPECT_EQ(dlsym(dll::handle(), inner), nullptr) << inner;
+    }
+}
+
+TEST(DllExports, QrEncodingIsForwardedUnchanged)
+{
+    const char *text = "hmisim 0123456789";
+    std::vector<uint8_t> tmp_a(qrcodegen_BUFFER_LEN_MAX), tmp_b(qrcodegen_BUFFER_LEN_MAX);
+    std::vector<uint8_t> qr_a(qrcodegen_BUFFER_LEN_MAX), qr_b(qrcodegen_BUFFER_LEN_MAX);
+    memcpy(tmp_a.data(), text, strlen(text));
+    memcpy(tmp_b.data(), text, strlen(text));
+    ASSERT_TRUE(lib().qrcodegen_encodeBinary(tmp_a.data(), strlen(text), qr_a.data(), qrcodegen_Ecc_MEDIUM, 1, 40,
+                                             qrcodegen_Mask_AUTO, true));
+    ASSERT_TRUE(qrcodegen_encodeBinary(tmp_b.data(), strlen(text), qr_b.data(), qrcodegen_Ecc_MEDIUM, 1, 40,
+                                       qrcodegen_Mask_AUTO, true));
+    const int size = qrcodegen_getSize(qr_b.data());
+    ASSERT_EQ(lib().qrcodegen_getSize(qr_a.data()), size);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            ASSERT_EQ(lib().qrcodegen_getModule(qr_a.data(), x, y), qrcodegen_getModule(qr_b.data(), x, y));
+        }
+    }
+}
+
+TEST(DllExports, CompileCheckPassesEveryText)
+{
+    dll_c_compile_res_t r = lib().c_compile(0, "n0.val=1\r\n", 1);
+    EXPECT_EQ(r.line, 0);
+    EXPECT_EQ(r.error, 0);
+    ASSERT_NE(r.message, nullptr);
+    EXPECT_STREQ(r.message, "");
+}
+
+TEST(DllExports, NullBuffersAndNoOpsAreHarmless)
+{
+    lib().uart_recv(nullptr, 16);
+    const uint8_t bytes[] = {'t', 0x0D, 0x0A};
+    lib().uart_recv(bytes, sizeof(bytes));
+    lib().uart2_recv();
+    lib().msg_download();
+    lib().msg_recive_cb_register();
+    lib().debug_log_out_register(nullptr);
+    lib().stop_ref();
+    lib().start_ref();
+    EXPECT_EQ(lib().page_dis_start(0), 0);
+}
+
+TEST(DllLifecycle, DestroyWithoutInitDoesNothing)
+{
+    EXPECT_EQ(lib().main_destroy(), 0);
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
+// Start-up failures of the platform part: each reports its own line and returns -1, and leaves nothing up.
+TEST(DllLifecycle, PlatformStartUpFailuresReturnMinusOne)
+{
+    const std::string long_root(DLL_ROOT_MAX + 1, 'r');
+    dll::root_dir good(dll::demo_package());
+    dll::root_dir no_package(dll::demo_package());
+    std::filesystem::remove(no_package.path() + "/Debug/pack.zq");
+    // The storage driver takes roots of up to 1022 characters: a root of exactly 1024 is copied whole
+    // and then refused at the mount.
+    dll::root_dir longest(dll::demo_package(), DLL_ROOT_MAX);
+    ASSERT_EQ(longest.path().size(), (size_t)DLL_ROOT_MAX);
+    struct {
+        const char *what;
+        const char *root;
+        int hwnd;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"root too long", long_root.c_str(), 0, {"root path len > 1024!!", "_pc_platform_init error: -10"}},
+        {"window without root", nullptr, 1, {"_pc_platform_init error: -10"}},
+        {"no package", no_package.path().c_str(), 0, {"copy hmi file error : -1", "_pc_platform_init error: -1"}},
+        {"window that does not exist",
+         good.path().c_str(),
+         0x7ffffff0,
+         {"boot init error! : -1", "_pc_platform_init error: -2"}},
+        {"storage root too long",
+         longest.path().c_str(),
+         0,
+         {"mount file system path error!", "_pc_platform_init error: -3"}},
+    };
+    log_sink::capture();
+    for (const auto &c : cases) {
+        log_sink::clear();
+        EXPECT_EQ(lib().main_init(c.root, c.hwnd), -1) << c.what;
+        for (const std::string &line : c.lines) {
+            EXPECT_NE(log_sink::text().find(line), std::string::npos) << c.what << ": " << line << "\n"
+                                                                      << log_sink::text();
+        }
+        EXPECT_EQ(lib().main_destroy(), 0) << c.what;
+    }
+    // The missing package leaves an empty working copy; the longest root's copy is whole.
+    EXPECT_EQ(no_package.file_size("Debug/pack_sim.zq"), 0);
+    EXPECT_EQ(longest.file_size("Debug/pack_sim.zq"), longest.file_size("Debug/pack.zq"));
+}
+
+// Failures of the runtime's start-up return -2 with the runtime's code, and leave nothing up.
+TEST(DllLifecycle, RuntimeStartUpFailuresReturnMinusTwo)
+{
+    pkgw::package bad_crc = pkgw::minimal();
+    bad_crc.defect.bad_header_crc = true;
+    pkgw::package no_pages = pkgw::minimal();
+    no_pages.pages.clear();
+    struct {
+        const char *what;
+        std::vector<uint8_t> package;
+    } cases[] = {
+        {"header checksum", bad_crc.build()},
+        {"no pages", no_pages.build()},
+    };
+    log_sink::capture();
+    for (const auto &c : cases) {
+        dll::root_dir root(c.package);
+        log_sink::clear();
+        EXPECT_EQ(lib().main_init(root.path().c_str(), 0), -2) << c.what;
+        EXPECT_NE(log_sink::text().find("hmi_init error -2"), std::string::npos) << c.what << "\n" << log_sink::text();
+        EXPECT_EQ(lib().main_destroy(), 0) << c.what;
+    }
+}
+
+TEST(DllLifecycle, TheProjectsTextEncodingIsReported)
+{
+    for (uint8_t code : {0, 3, 5}) {
+        pkgw::package p = pkgw::minimal();
+        p.cfg.code = code;
+        dll::root_dir root(p.build());
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+        EXPECT_EQ(lib().get_code(), code);
+    }
+    EXPECT_EQ(lib().main_destroy(), 1);
+}
+
+TEST(DllLifecycle, InitThenDestroyTwice)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
+// A second full init copies the package anew; an init without root or window reuses the stored root.
+TEST(DllLifecycle, SecondInitTearsTheFirstDownAndCopiesAnew)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    std::filesystem::remove(root.path() + "/Debug/pack_sim.zq");
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    EXPECT_EQ(root.file_size("Debug/pack_sim.zq"), root.file_size("Debug/pack.zq"));
+    EXPECT_EQ(lib().main_init(nullptr, 0), 0);
+    // A too long root is not stored: the runtime still finds the working copy below the old one.
+    const std::string long_root(DLL_ROOT_MAX + 1, 'r');
+    EXPECT_EQ(lib().main_init(long_root.c_str(), 0), -1);
+    EXPECT_EQ(lib().main_init(nullptr, 0), 0);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
+// The board devices stay up through an init without root or window, and are released by destroy even
+// when that init failed.
+TEST(DllLifecycle, DestroyReleasesTheBoardAfterAFailedRuntimeInit)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    // Break the working copy: the runtime part fails on it, the board stays up.
+    std::filesystem::resize_file(root.path() + "/Debug/pack_sim.zq", 10);
+    EXPECT_EQ(lib().main_init(nullptr, 0), -2);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
+TEST(DllLogSink, TheVariablesValueAtRegistrationCounts)
+{
+    const std::string long_root(DLL_ROOT_MAX + 1, 'r');
+    log_sink::capture();
+    log_sink::clear();
+    // A null pointer is ignored: the sink stays.
+    lib().debug_log_out_register(nullptr);
+    EXPECT_EQ(lib().main_init(long_root.c_str(), 0), -1);
+    EXPECT_NE(log_sink::text().find("root path len > 1024!!"), std::string::npos);
+
+    // A variable that holds null removes the sink, and filling it later changes nothing.
+    dll_log_out_t later = nullptr;
+    lib().debug_log_out_register(&later);
+    later = [](const char *, int) { ADD_FAILURE() << "the sink was read after its registration"; };
+    log_sink::clear();
+    EXPECT_EQ(lib().main_init(long_root.c_str(), 0), -1);
+    EXPECT_EQ(log_sink::text(), "");
+}
+
+// Repeated start-up and tear-down leaves the pool, the files and the threads as the first cycle left them.
+TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().main_destroy(), 1);
+    const uint32_t mem = lib().get_mem_remain_size();
+    const size_t fds = dll::open_fds();
+    const size_t threads = dll::thread_count();
+    for (int i = 0; i < 200; i++) {
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0) << i;
+        ASSERT_EQ(lib().main_destroy(), 1) << i;
+    }
+    EXPECT_EQ(lib().get_mem_remain_size(), mem);
+    EXPECT_EQ(dll::open_fds(), fds);
+    EXPECT_EQ(dll::thread_count(), threads);
+}
+
+// The same for re-initialisations of the runtime on the working copy, the board staying up.
+TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    const uint32_t mem = lib().get_mem_remain_size();
+    const size_t fds = dll::open_fds();
+    const size_t threads = dll::thread_count();
+    for (int i = 0; i < 200; i++) {
+        ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
+        ASSERT_EQ(lib().page_dis_start(0), 0);
+    }
+    EXPECT_EQ(lib().get_mem_remain_size(), mem);
+    EXPECT_EQ(dll::open_fds(), fds);
+    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(lib().main_destroy(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A host thread keeps calling the exports that take no lifecycle lock while another one initialises,
+// starts and destroys the library.
+TEST(DllConcurrency, ExportsFromAnotherThreadDuringCycles)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> calls{0};
+    std::thread other([&] {
+        const uint8_t line[] = {'g', 'e', 't', ' ', '1', 0x0D, 0x0A};
+        while (!done.load()) {
+            lib().uart_recv(line, sizeof(line));
+            (void)lib().get_mem_remain_size();
+            (void)lib().get_code();
+            (void)lib().c_compile(0, "a=1", 0);
+            lib().stop_ref();
+            lib().start_ref();
+            calls++;
+        }
+    });
+    dll::root_dir root(dll::demo_package());
+    for (int i = 0; i < 50; i++) {
+        ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0) << i;
+        EXPECT_EQ(lib().page_dis_start(0), 0);
+        ASSERT_EQ(lib().main_destroy(), 1) << i;
+    }
+    // The other thread has run at least once before it is told to end.
+    while (calls.load() == 0) {
+        std::this_thread::yield();
+    }
+    done.store(true);
+    other.join();
+}
+
+} // namespace
