@@ -271,6 +271,58 @@ TEST_F(ImgDecoder, PicturesOpenInTheFormatOfTheirRecordWithAlphaRunsMerged)
     }
 }
 
+// A w x h screen whose one draw buffer is the display being refreshed, while it lives.
+struct screen {
+    lv_disp_drv_t drv{};
+    lv_disp_draw_buf_t draw_buf{};
+    lv_disp_t disp{};
+    std::vector<lv_color_t> px;
+    lv_coord_t w;
+    screen(lv_coord_t w_, lv_coord_t h_, lv_color_t bg) : px((size_t)w_ * h_, bg), w(w_)
+    {
+        drv.hor_res = w_;
+        drv.ver_res = h_;
+        drv.draw_buf = &draw_buf;
+        draw_buf.buf1 = px.data();
+        draw_buf.buf_act = px.data();
+        draw_buf.size = (uint32_t)px.size();
+        lv_area_set(&draw_buf.area, 0, 0, (lv_coord_t)(w_ - 1), (lv_coord_t)(h_ - 1));
+        disp.driver = &drv;
+        _lv_refr_set_disp_refreshing(&disp);
+    }
+    ~screen()
+    {
+        _lv_refr_set_disp_refreshing(nullptr);
+    }
+    uint16_t at(int x, int y) const
+    {
+        return px[(size_t)y * w + x].full;
+    }
+};
+
+TEST_F(ImgDecoder, PicturesWithAlphaRunsAreDrawnThroughThem)
+{
+    // The top half opaque, the bottom half transparent.
+    const bytes stream = jpeg(8, 4);
+    load({{.id = 3, .type = 2, .w = 8, .h = 4, .color = stream, .runs = {16, 255, 16, 0}}});
+    const bytes ref = rgb565(stream, 8, 4);
+    src_table src({3});
+    const lv_color_t bg = lv_color_make(0x10, 0x80, 0x40);
+    screen scr(8, 4, bg);
+    lv_draw_img_dsc_t d;
+    lv_draw_img_dsc_init(&d);
+    lv_area_t area;
+    lv_area_set(&area, 0, 0, 7, 3);
+    lv_draw_img(&area, &area, src[0], &d);
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 8; x++) {
+            const size_t i = (size_t)y * 8 + x;
+            const uint16_t want = y < 2 ? (uint16_t)(ref[i * 2] | ref[i * 2 + 1] << 8) : bg.full;
+            ASSERT_EQ(scr.at(x, y), want) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ImgDecoder, OnlyMarkedSourcesOfKnownPicturesAreClaimed)
 {
     // An image descriptor of 4 x 1 pixels reads 32 in its bytes 2 and 3, the id of a package picture.
