@@ -218,6 +218,25 @@ TEST_F(E2eX11, TheWindowShowsTheFrameLvglRendered)
     EXPECT_EQ(frame.size(), (size_t)W * H);
 }
 
+// A second full init on the same window brings the board up on it again, and the display follows.
+TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
+{
+    start();
+    ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
+    dll_page_dis_start(0);
+    // A colour the first init never showed.
+    const lv_color_t blue = lv_color_make(0x10, 0x40, 0xC0);
+    hmi_os_thread_lock();
+    lv_obj_set_style_bg_color(lv_scr_act(), blue, 0);
+    lv_obj_set_style_bg_opa(lv_scr_act(), LV_OPA_COVER, 0);
+    hmi_os_thread_unlock();
+    std::vector<uint16_t> frame;
+    ASSERT_TRUE(eventually([&] {
+        frame = rendered();
+        return !frame.empty() && frame[0] == lv_color_to16(blue) && window_shows(frame);
+    }));
+}
+
 TEST_F(E2eX11, PointerEventsArriveAsTouchesAtTheirCoordinates)
 {
     start();

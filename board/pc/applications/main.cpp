@@ -2,6 +2,8 @@
 //   hmisim_standalone PACKAGE
 #define LOG_TAG "main"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -59,6 +61,10 @@ static int _pc_platform_init(const char *package)
     }
     board_param_init(MAIN_PACK_PATH);
     lv_init();
+    // The window is made on the host's thread and drawn on the refresh thread: SDL must show it through
+    // the window system's own frame buffer, never through an OpenGL context bound to one thread.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
     pc_fb_timer_register(&s_fb_timer_ops);
     if (board_init_standalone() != 0) {
         log_e("boot init error!");

@@ -5,6 +5,8 @@
 
 #include <qrcodegen.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -165,6 +167,10 @@ static int _pc_platform_init(const char *root, int hwnd)
     }
     board_param_init(dst);
     lv_init();
+    // The window is made on the host's thread and drawn on the refresh thread: SDL must show it through
+    // the window system's own frame buffer, never through an OpenGL context bound to one thread.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
     pc_fb_timer_register(&s_fb_timer_ops);
     s_dll.board_up = true;
     r = board_init(hwnd);
