@@ -2,6 +2,7 @@
 // (alignment, letter and line space, clipping).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "draw_canvas.h"
@@ -250,6 +251,31 @@ TEST_F(Label, SelectedLettersGetTheSelectionBackground)
             for (int x = k * hw; x < (k + 1) * hw; x++)
                 blue += cv.raw((lv_coord_t)x, (lv_coord_t)y) == lv_color_make(0, 0, 255).full;
         EXPECT_EQ(blue > 0, selected) << "letter " << k;
+    }
+}
+
+TEST_F(Label, HintSkipsToTheRememberedLineWithTheSamePixels)
+{
+    static char text[200 * 12 + 1];
+    text[0] = '\0';
+    for (int i = 0; i < 200; i++) {
+        char line[16];
+        snprintf(line, sizeof(line), "line %03d\n", i);
+        strcat(text, line);
+    }
+    lv_draw_label_hint_t hint = {-1, 0, 0};
+    for (int top : {-2000, -2000, -2013, -2300, -1500}) {
+        lv_area_t coords = A(0, top, 79, top + 200 * F->line_height);
+        lv_area_t clip = A(0, 0, 79, 39);
+        DrawCanvas plain(80, 40);
+        lv_draw_label_dsc_t d = white_text();
+        lv_draw_label(&coords, &clip, &d, text, nullptr);
+        uint64_t want = plain.hash();
+        DrawCanvas hinted(80, 40);
+        lv_draw_label(&coords, &clip, &d, text, &hint);
+        EXPECT_EQ(hinted.hash(), want) << top;
+        EXPECT_GT(hint.line_start, 0) << top;
+        EXPECT_LE(hint.y + top, 0) << "the remembered line is above the screen";
     }
 }
 
