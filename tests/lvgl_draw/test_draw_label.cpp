@@ -279,4 +279,38 @@ TEST_F(Label, HintSkipsToTheRememberedLineWithTheSamePixels)
     }
 }
 
+// An encoding in which every byte reads as 'H', to show that measuring and drawing walk through the
+// encoding pointers.
+uint32_t all_h_next(const char *txt, uint32_t *i)
+{
+    uint32_t tmp = 0;
+    if (i == nullptr)
+        i = &tmp;
+    uint32_t c = (uint8_t)txt[*i];
+    (*i)++;
+    return c == 0 ? 0 : c == '\n' ? '\n' : 'H';
+}
+
+TEST_F(Label, MeasuringAndDrawingWalkTheTextThroughTheEncodingPointers)
+{
+    lv_point_t as_h, real;
+    lv_txt_get_size(&real, "ab\nc", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
+    DrawCanvas ref(60, 40);
+    lv_draw_label_dsc_t d = white_text();
+    lv_area_t coords = A(0, 0, 59, 39);
+    lv_draw_label(&coords, &coords, &d, "HH\nH", nullptr);
+
+    auto saved = _lv_txt_encoded_next;
+    _lv_txt_encoded_next = all_h_next;
+    lv_txt_get_size(&as_h, "ab\nc", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
+    DrawCanvas cv(60, 40);
+    lv_draw_label(&coords, &coords, &d, "ab\nc", nullptr);
+    _lv_txt_encoded_next = saved;
+
+    EXPECT_EQ(as_h.x, advances("HH", F, 0));
+    EXPECT_NE(as_h.x, real.x);
+    EXPECT_EQ(as_h.y, real.y);
+    EXPECT_EQ(cv.hash(), ref.hash()) << "drawn as the letters the encoding gives";
+}
+
 } // namespace
