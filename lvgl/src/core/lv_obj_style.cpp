@@ -607,14 +607,23 @@ static void trans_anim_ready_cb(lv_anim_t *a)
     }
 }
 
-static void refresh_children_style(lv_obj_t *obj)
+/* Tell the descendants; false when a handler deleted objects (the walk stops: the tree changed under it). */
+static bool refresh_children_core(lv_obj_t *obj, uint32_t dels)
 {
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
         lv_obj_invalidate(child);
         lv_event_send(child, LV_EVENT_STYLE_CHANGED, NULL);
+        if (dels != _lv_obj_get_del_count())
+            return false;
         lv_obj_invalidate(child);
-        refresh_children_style(child);
+        if (!refresh_children_core(child, dels))
+            return false;
     }
+    return true;
+}
+
+static void refresh_children_style(lv_obj_t *obj)
+{
+    refresh_children_core(obj, _lv_obj_get_del_count());
 }
