@@ -392,7 +392,17 @@ static lv_draw_mask_res_t radius_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, l
     int64_t rin = 2 * rad - 1, rout = 2 * rad + 1;
     int64_t in_hw = (rin > 0 && rin * rin >= dy2) ? isqrt64((uint64_t)(rin * rin - dy2)) : -1;
     int64_t out_hw = rout * rout >= dy2 ? isqrt64((uint64_t)(rout * rout - dy2)) : -1;
+    /* The run between the two circles' covered parts is fully covered. */
+    int64_t full_l = LV_MAX((int64_t)r->x1, (cxl2 - in_hw) >> 1),
+            full_r = LV_MIN((int64_t)r->x2, (cxr2 + in_hw - 1) >> 1);
     for (int32_t x = abs_x; x <= x_end; x++) {
+        if (x >= full_l && x <= full_r) {
+            int32_t run_end = (int32_t)LV_MIN((int64_t)x_end, full_r);
+            if (outer)
+                lv_memset_00(&mask_buf[x - abs_x], (size_t)(run_end - x + 1));
+            x = run_end;
+            continue;
+        }
         lv_opa_t c;
         if (x < r->x1 || x > r->x2)
             c = 0;
