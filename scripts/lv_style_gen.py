@@ -79,14 +79,14 @@ for name, typ, kind in PROPS:
     low = name.lower()
     sh.append(f"void lv_style_set_{low}(lv_style_t *style, {typ} value);\n")
     sc.append(f"void lv_style_set_{low}(lv_style_t *style, {typ} value)\n{{\n"
-              f"    lv_style_value_t v;\n    {val(kind, 'value')}\n"
+              f"    lv_style_value_t v;\n    v.ptr = NULL; /* all bytes defined, also for the short members */\n    {val(kind, 'value')}\n"
               f"    lv_style_set_prop(style, LV_STYLE_{name}, v);\n}}\n\n")
     oh.append(f"static inline {typ} lv_obj_get_style_{low}(const struct _lv_obj_t *obj, uint32_t part)\n{{\n"
               f"    lv_style_value_t v = lv_obj_get_style_prop(obj, part, LV_STYLE_{name});\n"
               f"    return {get(kind, typ)};\n}}\n\n")
     oh.append(f"void lv_obj_set_style_{low}(struct _lv_obj_t *obj, {typ} value, lv_style_selector_t selector);\n\n")
     oc.append(f"void lv_obj_set_style_{low}(struct _lv_obj_t *obj, {typ} value, lv_style_selector_t selector)\n{{\n"
-              f"    lv_style_value_t v;\n    {val(kind, 'value')}\n"
+              f"    lv_style_value_t v;\n    v.ptr = NULL; /* all bytes defined, also for the short members */\n    {val(kind, 'value')}\n"
               f"    lv_obj_set_local_style_prop(obj, LV_STYLE_{name}, v, selector);\n}}\n\n")
 write("misc/lv_style_gen.h", "".join(sh))
 write("misc/lv_style_gen.cpp", "".join(sc).rstrip() + "\n")

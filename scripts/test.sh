@@ -48,7 +48,9 @@ run_fuzz() {
     corpus=$(mktemp -d)
     [ -d "tests/fuzz/corpus/${name#fuzz_}" ] && cp -r "tests/fuzz/corpus/${name#fuzz_}/." "$corpus/"
     echo "== $name for ${FUZZ_SECONDS}s"
-    "$bin" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=4096 -print_final_stats=0 "$corpus" 2>&1 | tail -3
+    mkdir -p "$dir/artifacts"
+    "$bin" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=4096 -print_final_stats=0 \
+      -artifact_prefix="$dir/artifacts/$name-" "$corpus" 2>&1 | tail -3
     rm -rf "$corpus"
   done
 }

@@ -11,8 +11,12 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_drv.h"
+#include "board/pc/applications/board_param.h"
 #include "hmi/port/hmi_os.h"
 #include "log/elog.h"
+#include "lv_driver/lvgl_port_disp.h"
+#include "lv_driver/lvgl_port_indev.h"
+#include "lvgl.h"
 
 // One step of the runtime's start-up: its set-up, the tear-down that undoes it (none when it holds
 // nothing), its failure code.
@@ -56,9 +60,31 @@ static void (*const s_deinit_steps[])(void) = {
     hmi_drv_deinit,
 };
 
+static void _hmi_scr_white(void)
+{
+    lv_obj_t *scr = lv_scr_act();
+    if (scr != nullptr) {
+        lv_obj_set_style_bg_color(scr, lv_color_white(), 0);
+    }
+}
+
 int hmi_disp_init(u8 rotated)
 {
-    (void)rotated;
+    u16 w = board_param_get_width();
+    u16 h = board_param_get_height();
+    const u8 dir = board_param_get_dir();
+    if (rotated == 1 && (dir == 1 || dir == 3)) {
+        const u16 t = w;
+        w = h;
+        h = t;
+    }
+    lv_init();
+    lvgl_port_disp_deinit();
+    lvgl_port_indev_deinit();
+    lvgl_port_disp_init(w, h);
+    lvgl_port_indev_init();
+    lvgl_port_indev_set_enable(1);
+    _hmi_scr_white();
     return 0;
 }
 
@@ -78,9 +104,33 @@ int hmi_init(const char *path)
     return 0;
 }
 
+// Orientation and touch: with rotated 1 the display was created turned and LVGL draws unrotated;
+// otherwise LVGL's rotation turns the picture (180 degrees counts as 0).
+static void _hmi_disp_rotation_apply(u8 rotated)
+{
+    lv_disp_rot_t rot = LV_DISP_ROT_NONE;
+    if (rotated == 1) {
+        lvgl_port_disp_set_rotated(0);
+    } else {
+        const u8 dir = hmi_system_config_get_dir();
+        rot = (dir == 2 || dir > 3) ? LV_DISP_ROT_NONE : (lv_disp_rot_t)dir;
+        lvgl_port_disp_set_rotated(1);
+    }
+    lv_disp_t *disp = lv_disp_get_default();
+    if (disp != nullptr) {
+        lv_disp_set_rotation(disp, rot);
+    }
+    lvgl_port_indev_set_enable(hmi_system_config_get_ten() != 0 ? 1 : 0);
+    lv_obj_t *scr = lv_scr_act();
+    if (scr != nullptr) {
+        lv_obj_clean(scr);
+    }
+    _hmi_scr_white();
+}
+
 int hmi_start(u8 rotated)
 {
-    (void)rotated;
+    _hmi_disp_rotation_apply(rotated);
     return 0;
 }
 
@@ -89,13 +139,30 @@ u32 hmi_task_handler(void)
     if (hmi_os_thread_lock() != 0) {
         return HMI_TASK_MAX_SLEEP_MS;
     }
+    const u32 t = lv_timer_handler();
     hmi_os_thread_unlock();
-    return HMI_TASK_MAX_SLEEP_MS;
+    return t;
 }
 
 void hmi_stop(void) {}
 
-void hmi_disp_deinit(void) {}
+void hmi_disp_deinit(void)
+{
+    lv_disp_t *disp = lv_disp_get_default();
+    if (disp != nullptr) {
+        for (lv_obj_t *layer : {lv_disp_get_layer_top(disp), lv_disp_get_scr_act(disp), lv_disp_get_layer_sys(disp)}) {
+            if (layer != nullptr) {
+                lv_obj_clean(layer);
+            }
+        }
+        if (disp->prev_scr != nullptr) {
+            lv_obj_del(disp->prev_scr);
+            disp->prev_scr = nullptr;
+        }
+    }
+    lvgl_port_disp_deinit();
+    lvgl_port_indev_deinit();
+}
 
 void hmi_deinit(void)
 {

@@ -243,6 +243,49 @@ TEST_F(LvIndev, DeletingThePressedObjectInItsHandlerStopsSafely)
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
 }
 
+TEST_F(LvIndev, ReadDataIsZeroedAndKeepsTheLastPoint)
+{
+    static lv_indev_data_t seen;
+    idrv.read_cb = [](lv_indev_drv_t *, lv_indev_data_t *data) {
+        seen = *data;
+        data->state = LV_INDEV_STATE_PRESSED;
+        data->point = {12, 34};
+    };
+    fake_ms += 30;
+    lv_timer_handler();
+    idrv.read_cb = [](lv_indev_drv_t *, lv_indev_data_t *data) {
+        seen = *data;
+        data->state = LV_INDEV_STATE_RELEASED; /* point left alone */
+    };
+    fake_ms += 30;
+    lv_timer_handler();
+    EXPECT_EQ(seen.point.x, 12);
+    EXPECT_EQ(seen.point.y, 34);
+    EXPECT_EQ(seen.state, LV_INDEV_STATE_RELEASED);
+    EXPECT_EQ(seen.key, 0u);
+    lv_point_t p;
+    lv_indev_get_point(indev, &p);
+    EXPECT_EQ(p.x, 12);
+}
+
+TEST_F(LvIndev, ResetForgetsThePressUntilANewOne)
+{
+    button(20, 20, 60, 40);
+    read(true, 30, 30);
+    lv_indev_reset(indev, nullptr);
+    g_codes.clear();
+    read(true, 30, 30); /* the same press is found again as a new one */
+    EXPECT_EQ(count(LV_EVENT_PRESSED), 1);
+    read(false);
+    EXPECT_EQ(lv_indev_get_next(nullptr), indev);
+    lv_indev_delete(indev);
+    EXPECT_EQ(lv_indev_get_next(nullptr), nullptr);
+    g_codes.clear();
+    run(90, 30);
+    EXPECT_TRUE(g_codes.empty());
+    indev = nullptr;
+}
+
 class LvScroll : public LvIndev {
   protected:
     lv_obj_t *list()
@@ -346,6 +389,31 @@ TEST_F(LvScroll, ScrollToWithAndWithoutAnimation)
     EXPECT_EQ(lv_obj_get_scroll_dir(c), LV_DIR_HOR);
     lv_obj_set_scrollbar_mode(c, LV_SCROLLBAR_MODE_OFF);
     EXPECT_EQ(lv_obj_get_scrollbar_mode(c), LV_SCROLLBAR_MODE_OFF);
+}
+
+TEST_F(LvScroll, ScrollbarAreaFollowsModeAndPosition)
+{
+    lv_obj_t *c = list(); /* 100 x 60 showing 320 px of rows */
+    lv_obj_set_style_width(c, 4, LV_PART_SCROLLBAR);
+    lv_obj_set_style_pad_all(c, 2, LV_PART_SCROLLBAR);
+    lv_area_t hor, ver;
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&hor), 0u); /* nothing to scroll sideways */
+    EXPECT_EQ(ver.x2, c->coords.x2 - 2);
+    EXPECT_EQ(lv_area_get_width(&ver), 4);
+    EXPECT_EQ(ver.y1, c->coords.y1 + 2);
+    lv_coord_t len = lv_area_get_height(&ver);
+    EXPECT_LT(len, 60 / 2);
+    lv_obj_scroll_to_y(c, 260, LV_ANIM_OFF); /* the end: the bar reaches the bottom */
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(ver.y2, c->coords.y2 - 2);
+    EXPECT_EQ(lv_area_get_height(&ver), len);
+    lv_obj_set_scrollbar_mode(c, LV_SCROLLBAR_MODE_ACTIVE);
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&ver), 0u); /* only while scrolling */
+    lv_obj_set_scrollbar_mode(c, LV_SCROLLBAR_MODE_OFF);
+    lv_obj_get_scrollbar_area(c, &hor, &ver);
+    EXPECT_EQ(lv_area_get_size(&ver), 0u);
 }
 
 TEST_F(LvScroll, SelfSizeLargerThanTheContentScrolls)

@@ -9,6 +9,11 @@ using lvtest::LvEnv;
 
 std::vector<std::string> g_log;
 
+void log_delete_cb(lv_event_t *e)
+{
+    g_log.push_back((const char *)lv_event_get_user_data(e));
+}
+
 void base_ctor(const lv_obj_class_t *, lv_obj_t *)
 {
     g_log.push_back("base ctor");
@@ -105,6 +110,44 @@ TEST_F(LvObj, ThemeBeforeConstructorsAndDestructorChain)
     lv_disp_set_theme(disp, nullptr);
 }
 
+void killing_base_event(const lv_obj_class_t *c, lv_event_t *e)
+{
+    if (lv_obj_event_base(c, e) != LV_RES_OK)
+        return;
+    if (lv_event_get_code(e) == LV_EVENT_VALUE_CHANGED)
+        lv_obj_del(lv_event_get_target(e));
+}
+const lv_obj_class_t killing_base_class = {&lv_obj_class,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           killing_base_event,
+                                           0,
+                                           0,
+                                           LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                           LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                           0};
+const lv_obj_class_t on_killing_class = {&killing_base_class,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         derived_event,
+                                         0,
+                                         0,
+                                         LV_OBJ_CLASS_EDITABLE_INHERIT,
+                                         LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+                                         0};
+
+TEST_F(LvObj, HandlingStopsWhenTheBaseDeletesTheObject)
+{
+    lv_obj_t *o = lv_obj_class_create_obj(&on_killing_class, lv_scr_act());
+    lv_obj_class_init_obj(o);
+    lv_obj_add_event_cb(o, log_delete_cb, LV_EVENT_VALUE_CHANGED, (void *)"user");
+    EXPECT_EQ(lv_event_send(o, LV_EVENT_VALUE_CHANGED, nullptr), LV_RES_INV);
+    EXPECT_TRUE(g_log.empty()) << g_log.front(); /* neither the derived handler nor the callback ran */
+    EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
+}
+
 void log_code_cb(lv_event_t *e)
 {
     const char *tag = (const char *)lv_event_get_user_data(e);
@@ -170,11 +213,6 @@ TEST_F(LvObj, TreeNavigation)
     EXPECT_TRUE(lv_obj_is_valid(b));
     lv_obj_del(q);
     EXPECT_FALSE(lv_obj_is_valid(b));
-}
-
-void log_delete_cb(lv_event_t *e)
-{
-    g_log.push_back((const char *)lv_event_get_user_data(e));
 }
 
 TEST_F(LvObj, DeleteSendsDeleteBeforeChildrenAndCleanKeepsOrder)

@@ -147,11 +147,23 @@ TEST_F(LvPos, ParkingFarOffScreen)
 {
     lv_obj_t *o = plain(lv_scr_act());
     lv_obj_set_size(o, 10, 10);
+    lv_obj_set_pos(o, 150, 100);
+    lv_obj_t *c = plain(o);
+    lv_obj_set_size(c, 4, 4);
+    lv_obj_set_pos(c, 2, 3);
+    lv_obj_update_layout(o);
+    /* From a position far from 0 the move is longer than the coordinate range. */
     lv_obj_set_pos(o, -32768, -32768);
     lv_obj_update_layout(o);
     EXPECT_EQ(o->coords.x1, -32768);
     EXPECT_EQ(o->coords.y1, -32768);
+    EXPECT_EQ(c->coords.x1, -32766);
+    EXPECT_EQ(c->coords.y1, -32765);
     EXPECT_FALSE(lv_obj_is_visible(o));
+    lv_obj_set_pos(o, 150, 100);
+    lv_obj_update_layout(o);
+    EXPECT_EQ(c->coords.x1, 152);
+    EXPECT_EQ(lv_obj_get_width(o), 10);
 }
 
 TEST_F(LvPos, ExtDrawSizeFromTheEvent)

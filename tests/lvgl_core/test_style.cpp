@@ -78,6 +78,10 @@ TEST_F(LvStyle, DefaultsAndStorageProperties)
     EXPECT_EQ(lv_obj_get_style_transform_zoom(o, 0), LV_IMG_ZOOM_NONE);
     EXPECT_EQ(lv_obj_get_style_bg_color(o, 0).full, 0xFFFF);
     EXPECT_EQ(lv_obj_get_style_border_side(o, 0), LV_BORDER_SIDE_FULL);
+    /* Pointer properties read back as null, never as a half-defined value. */
+    EXPECT_EQ(lv_obj_get_style_bg_img_src(o, 0), nullptr);
+    EXPECT_EQ(lv_obj_get_style_transition(o, LV_PART_SCROLLBAR), nullptr);
+    EXPECT_EQ(lv_style_prop_get_default(LV_STYLE_ARC_IMG_SRC).ptr, nullptr);
     lv_obj_set_style_anim_time(o, 0xDEADBEEF, 0);
     EXPECT_EQ(lv_obj_get_style_anim_time(o, 0), 0xDEADBEEFu);
     lv_obj_set_style_bg_img_tiled(o, 3, 0);

@@ -110,6 +110,15 @@ TEST_F(LvTimer, BasicTimerAndAsyncCall)
     lv_timer_t *t = lv_timer_create_basic();
     EXPECT_EQ(t->repeat_count, -1);
     EXPECT_EQ(t->timer_cb, nullptr);
+    EXPECT_EQ(t->paused, 1u);
+    static int basic_runs;
+    basic_runs = 0;
+    lv_timer_set_cb(t, [](lv_timer_t *) { basic_runs++; });
+    run(600);
+    EXPECT_EQ(basic_runs, 0);
+    lv_timer_resume(t);
+    run(500);
+    EXPECT_EQ(basic_runs, 1);
     static int calls = 0;
     calls = 0;
     lv_async_call([](void *) { calls++; }, nullptr);

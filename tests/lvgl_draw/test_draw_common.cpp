@@ -201,7 +201,7 @@ TEST(Golden, StandardScenesRenderTheRecordedFrames)
     } expected[] = {
         {"solid_rects", 0x9b470a84554cf183ULL},   {"buttons", 0x6b5c0c324593ec0bULL},
         {"text", 0x7bfda4ae218a5403ULL},          {"alpha_images", 0x6f9b2a29f46526fbULL},
-        {"rotated_image", 0xd59b7b09f17f7104ULL}, {"arcs", 0x322c8cb5eb5cab4ULL},
+        {"rotated_image", 0x6c26e022a9e9e533ULL}, {"arcs", 0x322c8cb5eb5cab4ULL},
     };
     lv_draw_init();
     for (const auto &s : scenes::all) {

@@ -190,6 +190,7 @@ TEST_F(Img, ZoomAndRotationMoveEveryPixelAboutThePivot)
         d.angle = c.angle;
         d.zoom = c.zoom;
         d.pivot = c.pivot;
+        d.antialias = 0; // nearest source pixel
         lv_area_t coords = A(10, 10, 13, 13);
         lv_area_t clip = A(0, 0, 23, 23);
         lv_draw_img(&coords, &clip, &img.dsc, &d);
@@ -222,16 +223,81 @@ TEST_F(Img, ZoomAndRotationMoveEveryPixelAboutThePivot)
     }
 }
 
+TEST_F(Img, AntiAliasedTransformBlendsNeighboursAndSoftensEdges)
+{
+    // Two pixels, black and white, zoomed 4 times: the step between them becomes a ramp.
+    std::vector<uint8_t> data = {0x00, 0x00, 0xFF, 0xFF};
+    lv_img_dsc_t img{};
+    img.header.cf = LV_IMG_CF_TRUE_COLOR;
+    img.header.w = 2;
+    img.header.h = 1;
+    img.data = data.data();
+    img.data_size = 4;
+    DrawCanvas cv(16, 8);
+    cv.fill(rgb(0, 0, 31));
+    lv_draw_img_dsc_t d;
+    lv_draw_img_dsc_init(&d);
+    EXPECT_EQ(d.antialias, 1) << "on by default";
+    d.zoom = 1024;
+    d.pivot = {0, 0};
+    lv_area_t coords = A(2, 2, 3, 2);
+    lv_area_t clip = A(0, 0, 15, 7);
+    lv_draw_img(&coords, &clip, &img, &d);
+    int prev = -1, levels = 0;
+    for (int x = 2; x < 10; x++) {
+        int g = cv.at((lv_coord_t)x, 3).ch.green;
+        EXPECT_GE(g, prev) << x;
+        if (g != prev)
+            levels++;
+        prev = g;
+    }
+    EXPECT_GE(levels, 4) << "intermediate values between black and white";
+    EXPECT_EQ(cv.at(2, 3).ch.green, 0);
+    EXPECT_EQ(cv.at(9, 3).ch.green, 63);
+
+    // A rotated opaque white square gets partly covered pixels along its edges.
+    std::vector<uint8_t> white(8 * 8 * 2, 0xFF);
+    lv_img_dsc_t sq{};
+    sq.header.cf = LV_IMG_CF_TRUE_COLOR;
+    sq.header.w = 8;
+    sq.header.h = 8;
+    sq.data = white.data();
+    sq.data_size = (uint32_t)white.size();
+    for (int aa = 0; aa < 2; aa++) {
+        DrawCanvas cv2(24, 24);
+        lv_draw_img_dsc_init(&d);
+        d.angle = 300;
+        d.pivot = {4, 4};
+        d.antialias = aa;
+        lv_area_t c2 = A(8, 8, 15, 15);
+        lv_area_t clip2 = A(0, 0, 23, 23);
+        lv_draw_img(&c2, &clip2, &sq, &d);
+        int mixed = 0, full = 0;
+        for (auto p : cv2.px) {
+            mixed += p.ch.green != 0 && p.ch.green != 63;
+            full += p.full == 0xFFFF;
+        }
+        EXPECT_EQ(mixed > 0, aa == 1);
+        EXPECT_NEAR(full + mixed / 2, 64, 8) << "the area stays that of the square";
+    }
+}
+
 TEST_F(Img, AFailedDrawShowsNoData)
 {
-    static const uint8_t unknown[4] = {LV_IMG_CF_RAW, 0, 0, 0};
+    static const uint8_t px[8] = {0};
+    lv_img_dsc_t unknown{}; // a format no decoder knows
+    unknown.header.cf = LV_IMG_CF_RAW;
+    unknown.header.w = 2;
+    unknown.header.h = 2;
+    unknown.data = px;
+    unknown.data_size = sizeof(px);
     lv_img_dsc_t no_data{};
     no_data.header.cf = LV_IMG_CF_TRUE_COLOR;
     no_data.header.w = 10;
     no_data.header.h = 10;
     TestImg truncated(8, 8, LV_IMG_CF_TRUE_COLOR);
     truncated.dsc.data_size = 10;
-    const void *srcs[] = {nullptr, unknown, &no_data, &truncated.dsc};
+    const void *srcs[] = {nullptr, &unknown, &no_data, &truncated.dsc};
     for (const void *src : srcs) {
         DrawCanvas cv(60, 40);
         lv_draw_img_dsc_t d;
@@ -416,7 +482,14 @@ TEST_F(Img, CacheKeepsTwentyOpenedImagesAndReplacesTheLeastLife)
     g_cnt.open_fails = true;
     EXPECT_EQ(_lv_img_cache_open(&u.imgs[0], lv_color_black(), 0), nullptr);
     EXPECT_FALSE(cached(&u.imgs[0]));
+
+    // Deleting a decoder closes the images it still has in the cache.
+    g_cnt.open_fails = false;
+    ASSERT_NE(_lv_img_cache_open(&u.imgs[1], lv_color_black(), 0), nullptr);
+    closes = g_cnt.close;
     lv_img_decoder_delete(dec);
+    EXPECT_EQ(g_cnt.close, closes + 1);
+    EXPECT_FALSE(cached(&u.imgs[1]));
 }
 
 } // namespace

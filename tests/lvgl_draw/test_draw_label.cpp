@@ -233,4 +233,24 @@ TEST_F(Label, WrappedTextStaysInItsAreaAndRecolourChangesTheColour)
     EXPECT_LE(b2.y2 - b2.y1, F->line_height);
 }
 
+TEST_F(Label, SelectedLettersGetTheSelectionBackground)
+{
+    DrawCanvas cv(100, 30);
+    lv_draw_label_dsc_t d = white_text();
+    d.sel_start = 1;
+    d.sel_end = 3;
+    d.sel_bg_color = lv_color_make(0, 0, 255);
+    lv_area_t coords = A(0, 0, 99, 29);
+    lv_draw_label(&coords, &coords, &d, "HHHH", nullptr);
+    int hw = lv_font_get_glyph_width(F, 'H', 'H');
+    for (int k = 0; k < 4; k++) {
+        bool selected = k >= 1 && k < 3;
+        int blue = 0;
+        for (int y = 0; y < F->line_height; y++)
+            for (int x = k * hw; x < (k + 1) * hw; x++)
+                blue += cv.raw((lv_coord_t)x, (lv_coord_t)y) == lv_color_make(0, 0, 255).full;
+        EXPECT_EQ(blue > 0, selected) << "letter " << k;
+    }
+}
+
 } // namespace

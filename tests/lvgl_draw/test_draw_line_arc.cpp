@@ -132,10 +132,12 @@ TEST_F(Line, SlopedLineIsABandOfItsWidthBetweenItsEnds)
                 uint16_t g = cv.at((lv_coord_t)x, (lv_coord_t)y).ch.green;
                 if (g != 0 && g != 63)
                     partial = true;
-                if (n > c.width / 2.0 + 1 || t < -1 || t > len + 1)
+                if (n > c.width / 2.0 + 1 || t < -1 || t > len + 1) {
                     ASSERT_EQ(g, 0) << "outside the band at " << x << "," << y;
-                if (n < c.width / 2.0 - 1 && t > 1 && t < len - 1)
+                }
+                if (n < c.width / 2.0 - 1 && t > 1 && t < len - 1) {
                     ASSERT_EQ(g, 63) << "inside the band at " << x << "," << y;
+                }
             }
         EXPECT_TRUE(partial) << "anti-aliased edges";
     }
@@ -176,10 +178,12 @@ TEST_F(Arc, DrawsTheRingBetweenItsAnglesClockwiseFromTheRight)
             bool in = full || (from_start > 3 && from_start < span - 3);
             bool out = !full && (from_start > span + 3 && from_start < 357);
             uint16_t mid = polar(cv, 30, 30, deg, 22);
-            if (in)
+            if (in) {
                 EXPECT_EQ(mid, WHITE) << c.start << ".." << c.end << " at " << deg;
-            if (out)
+            }
+            if (out) {
                 EXPECT_EQ(mid, 0) << c.start << ".." << c.end << " at " << deg;
+            }
             // Inside the inner radius and outside the outer one nothing is drawn.
             EXPECT_EQ(polar(cv, 30, 30, deg, 17), 0);
             EXPECT_EQ(polar(cv, 30, 30, deg, 27), 0);

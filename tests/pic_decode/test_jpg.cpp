@@ -1,6 +1,7 @@
 // The JPEG decoder judged against libjpeg-turbo on procedurally made pictures.
 #include <gtest/gtest.h>
 
+#include "components/utilities/mem/qel_mem.h"
 #include "components/utilities/pic_decode/jpg/jpg_dec.h"
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
@@ -539,6 +540,51 @@ TEST(JpgThreads, ConcurrentDecodesMatchSequentialOnes)
         th.join();
     }
     EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+/** Takes every block the pool can still give, down to the smallest, and gives them back at the end. */
+class pool_drain {
+  public:
+    pool_drain()
+    {
+        for (u32 size = 1u << 24; size >= 8; size /= 2) {
+            while (void *p = qel_malloc(size)) {
+                blocks_.push_back(p);
+            }
+        }
+    }
+    ~pool_drain()
+    {
+        for (void *p : blocks_) {
+            qel_free(p, __FILE__, __LINE__);
+        }
+    }
+
+  private:
+    std::vector<void *> blocks_;
+};
+
+TEST(JpgPool, NoPoolForTheDecoderGivesItsOwnCodes)
+{
+    register_jpeg();
+    std::vector<uint8_t> jpeg = encode(make_image(16, 8, pattern::noise, 12), enc_with(2, 1));
+    std::vector<uint16_t> out(16 * 8, kFill);
+    pic_decode_info_t info{};
+    {
+        pool_drain drain;
+        EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg.data(), (u32)jpeg.size(), &info), -2);
+        EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(),
+                                   out.data(), (u32)(out.size() * 2)),
+                  -3);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint16_t v) { return v == kFill; }));
+    }
+    /* The pool block of every call goes back: the same figures before and after a decode. */
+    u32 before = qel_mem_get_remain_size();
+    EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(), out.data(),
+                               (u32)(out.size() * 2)),
+              0);
+    EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg.data(), 20, &info), -1);
+    EXPECT_EQ(qel_mem_get_remain_size(), before);
 }
 
 } // namespace

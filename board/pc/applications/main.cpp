@@ -17,6 +17,8 @@
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_uart.h"
 #include "log/elog.h"
+#include "lvgl.h"
+#include "soc/pc/driver/src/drv_pc_fb.h"
 
 #define MAIN_PACK_PATH "./pack_mcu.zq"
 #define MAIN_SD_PATH "./SD"
@@ -35,6 +37,18 @@ static void _main_log_init(void)
     elog_start();
 }
 
+static struct _lv_timer_t *_main_fb_timer_create(void (*cb)(struct _lv_timer_t *), u32 period_ms, void *user_data)
+{
+    return lv_timer_create(cb, period_ms, user_data);
+}
+
+static void _main_fb_timer_del(struct _lv_timer_t *timer)
+{
+    lv_timer_del(timer);
+}
+
+static const pc_fb_timer_ops_t s_fb_timer_ops = {_main_fb_timer_create, _main_fb_timer_del};
+
 // The stand-alone platform start-up: the package copied beside the program, its own window, "./SD".
 static int _pc_platform_init(const char *package)
 {
@@ -44,6 +58,8 @@ static int _pc_platform_init(const char *package)
         return -1;
     }
     board_param_init(MAIN_PACK_PATH);
+    lv_init();
+    pc_fb_timer_register(&s_fb_timer_ops);
     if (board_init_standalone() != 0) {
         log_e("boot init error!");
         return -2;

@@ -33,6 +33,8 @@
 #include "hmi/port/pc/pc_drv_os.h"
 #include "log/dll_debug_log.h"
 #include "log/elog.h"
+#include "lvgl.h"
+#include "soc/pc/driver/src/drv_pc_fb.h"
 
 #define DLL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -126,6 +128,19 @@ static void _dll_path(char *out, const char *root, const char *suffix)
     snprintf(out, DLL_PATH_MAX, "%s%s", root, suffix);
 }
 
+// The frame buffer's refresh runs as an LVGL timer, inside the LVGL step on the refresh thread.
+static struct _lv_timer_t *_dll_fb_timer_create(void (*cb)(struct _lv_timer_t *), u32 period_ms, void *user_data)
+{
+    return lv_timer_create(cb, period_ms, user_data);
+}
+
+static void _dll_fb_timer_del(struct _lv_timer_t *timer)
+{
+    lv_timer_del(timer);
+}
+
+static const pc_fb_timer_ops_t s_fb_timer_ops = {_dll_fb_timer_create, _dll_fb_timer_del};
+
 // The platform start-up: the working copy of the package, the board parameters read from it, the board
 // devices and the storage. The board counts as up from its bring-up on, even a failed one: the devices
 // made before the failing step are released with it.
@@ -149,6 +164,8 @@ static int _pc_platform_init(const char *root, int hwnd)
         return -1;
     }
     board_param_init(dst);
+    lv_init();
+    pc_fb_timer_register(&s_fb_timer_ops);
     s_dll.board_up = true;
     r = board_init(hwnd);
     if (r != 0) {
@@ -283,6 +300,21 @@ static void _dll_restart(void)
     log_i("restart done");
 }
 
+// One LVGL step, only while the library is initialised: the flag is decided under the global lock, which
+// the tear-down holds, so a refresh switched on during a tear-down never steps a torn-down display.
+static u32 _dll_step(void)
+{
+    u32 t = HMI_TASK_MAX_SLEEP_MS;
+    if (hmi_os_thread_lock() != 0) {
+        return t;
+    }
+    if (s_dll.initialised.load()) {
+        t = hmi_task_handler();
+    }
+    hmi_os_thread_unlock();
+    return t < HMI_TASK_MAX_SLEEP_MS ? t : HMI_TASK_MAX_SLEEP_MS;
+}
+
 static void _dll_task_refresh(void)
 {
     while (!_dll_quitting()) {
@@ -294,8 +326,7 @@ static void _dll_task_refresh(void)
             _dll_restart();
             continue;
         }
-        u32 t = hmi_task_handler();
-        _dll_sleep(t < HMI_TASK_MAX_SLEEP_MS ? t : HMI_TASK_MAX_SLEEP_MS);
+        _dll_sleep(_dll_step());
     }
 }
 

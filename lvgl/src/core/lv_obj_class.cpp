@@ -87,7 +87,11 @@ void lv_obj_class_init_obj(lv_obj_t *obj)
         lv_group_add_obj(def_group, obj);
     lv_obj_t *parent = lv_obj_get_parent(obj);
     if (parent) {
+        uint32_t dels = _lv_obj_get_del_count();
         lv_event_send(parent, LV_EVENT_CHILD_CHANGED, obj);
+        /* The parent's handler may have deleted the new object with it. */
+        if (dels != _lv_obj_get_del_count() && !lv_obj_is_valid(obj))
+            return;
         lv_obj_invalidate(obj);
     }
 }

@@ -18,7 +18,9 @@ static struct {
 
 static lv_coord_t calc_content_width(lv_obj_t *obj);
 static lv_coord_t calc_content_height(lv_obj_t *obj);
-static void layout_update_core(lv_obj_t *obj);
+/* Update the layout of obj's tree; true when a handler deleted objects (the walk must start over). */
+static bool layout_update_core(lv_obj_t *obj);
+static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy, bool ignore_floating);
 
 /* Set a local coordinate style unless it already has the value. */
 static void set_coord_style(lv_obj_t *obj, lv_style_prop_t prop, lv_coord_t v)
@@ -28,6 +30,7 @@ static void set_coord_style(lv_obj_t *obj, lv_style_prop_t prop, lv_coord_t v)
     if (res == LV_RES_OK && cur.num == v)
         return;
     lv_style_value_t nv;
+    nv.ptr = NULL;
     nv.num = v;
     lv_obj_set_local_style_prop(obj, prop, nv, 0);
 }
@@ -127,7 +130,11 @@ void lv_obj_update_layout(const lv_obj_t *obj)
     /* A layout change may invalidate the layout again: repeat until it settles. */
     for (int round = 0; scr->scr_layout_inv && round < 64; round++) {
         scr->scr_layout_inv = 0;
-        layout_update_core(scr);
+        if (layout_update_core(scr)) {
+            if (!lv_obj_is_valid(scr))
+                break;
+            scr->scr_layout_inv = 1;
+        }
     }
     pos_state.updating = false;
 }
@@ -440,9 +447,13 @@ bool lv_obj_refr_size(lv_obj_t *obj)
         obj->coords.x1 = (lv_coord_t)(obj->coords.x2 - w + 1);
     else
         obj->coords.x2 = (lv_coord_t)(obj->coords.x1 + w - 1);
+    uint32_t dels = _lv_obj_get_del_count();
     if (lv_event_send(obj, LV_EVENT_SIZE_CHANGED, &ori) != LV_RES_OK)
         return true;
     lv_event_send(parent, LV_EVENT_CHILD_CHANGED, obj);
+    /* A handler deleted objects: obj may be among them, the caller starts over. */
+    if (dels != _lv_obj_get_del_count())
+        return true;
     lv_obj_invalidate(obj);
     lv_obj_readjust_scroll(obj, LV_ANIM_OFF);
     bool on2 = _lv_area_is_in(&obj->coords, &parent_fit_area, 0);
@@ -547,10 +558,18 @@ void lv_obj_move_to(lv_obj_t *obj, lv_coord_t x_in, lv_coord_t y_in)
         if (!on1)
             lv_obj_scrollbar_invalidate(parent);
     }
-    lv_area_move(&obj->coords, (lv_coord_t)dx, (lv_coord_t)dy);
-    lv_obj_move_children_by(obj, (lv_coord_t)dx, (lv_coord_t)dy, false);
-    if (parent)
+    /* The distance may exceed the coordinate range (parking far off screen): move in 32 bits. */
+    obj->coords.x1 = (lv_coord_t)(obj->coords.x1 + dx);
+    obj->coords.x2 = (lv_coord_t)(obj->coords.x2 + dx);
+    obj->coords.y1 = (lv_coord_t)(obj->coords.y1 + dy);
+    obj->coords.y2 = (lv_coord_t)(obj->coords.y2 + dy);
+    move_tree(obj, dx, dy, false);
+    if (parent) {
+        uint32_t dels = _lv_obj_get_del_count();
         lv_event_send(parent, LV_EVENT_CHILD_CHANGED, obj);
+        if (dels != _lv_obj_get_del_count())
+            return;
+    }
     lv_obj_invalidate(obj);
     if (parent) {
         bool on2 = _lv_area_is_in(&obj->coords, &parent_fit_area, 0);
@@ -561,13 +580,21 @@ void lv_obj_move_to(lv_obj_t *obj, lv_coord_t x_in, lv_coord_t y_in)
 
 void lv_obj_move_children_by(lv_obj_t *obj, lv_coord_t x_diff, lv_coord_t y_diff, bool ignore_floating)
 {
+    move_tree(obj, x_diff, y_diff, ignore_floating);
+}
+
+static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy, bool ignore_floating)
+{
     uint32_t cnt = lv_obj_get_child_cnt(obj);
     for (uint32_t i = 0; i < cnt; i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
         if (ignore_floating && lv_obj_has_flag(child, LV_OBJ_FLAG_FLOATING))
             continue;
-        lv_area_move(&child->coords, x_diff, y_diff);
-        lv_obj_move_children_by(child, x_diff, y_diff, false);
+        child->coords.x1 = (lv_coord_t)(child->coords.x1 + dx);
+        child->coords.x2 = (lv_coord_t)(child->coords.x2 + dx);
+        child->coords.y1 = (lv_coord_t)(child->coords.y1 + dy);
+        child->coords.y2 = (lv_coord_t)(child->coords.y2 + dy);
+        move_tree(child, dx, dy, false);
     }
 }
 
@@ -736,17 +763,19 @@ static lv_coord_t calc_content_height(lv_obj_t *obj)
     return (lv_coord_t)LV_MAX(child_res, self_h);
 }
 
-static void layout_update_core(lv_obj_t *obj)
+static bool layout_update_core(lv_obj_t *obj)
 {
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++)
-        layout_update_core(obj->spec_attr->children[i]);
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); i++)
+        if (layout_update_core(obj->spec_attr->children[i]))
+            return true;
     if (obj->layout_inv == 0)
-        return;
+        return false;
     obj->layout_inv = 0;
+    uint32_t dels = _lv_obj_get_del_count();
     lv_obj_refr_size(obj);
-    lv_obj_refr_pos(obj);
-    if (lv_obj_get_child_cnt(obj) > 0) {
+    if (dels == _lv_obj_get_del_count())
+        lv_obj_refr_pos(obj);
+    if (dels == _lv_obj_get_del_count() && lv_obj_get_child_cnt(obj) > 0) {
         uint32_t layout_id = lv_obj_get_style_layout(obj, LV_PART_MAIN);
         if (layout_id > 0 && layout_id <= pos_state.layout_cnt) {
             lv_layout_dsc_t *l = &pos_state.layouts[layout_id - 1];
@@ -754,4 +783,10 @@ static void layout_update_core(lv_obj_t *obj)
                 l->cb(obj, l->user_data);
         }
     }
+    if (dels == _lv_obj_get_del_count())
+        return false;
+    /* Objects went away meanwhile: redo this one next time if it is still there. */
+    if (lv_obj_is_valid(obj))
+        obj->layout_inv = 1;
+    return true;
 }

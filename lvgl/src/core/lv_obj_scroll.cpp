@@ -298,8 +298,9 @@ void lv_obj_get_scrollbar_area(lv_obj_t *obj, lv_area_t *hor_area, lv_area_t *ve
     bool hor = bar_shown(obj, mode, sl > 0 || sr > 0, scrolling, LV_DIR_HOR);
     if (!ver && !hor)
         return;
-    int32_t end_space = lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR);
-    int32_t side_space = lv_obj_get_style_pad_bottom(obj, LV_PART_SCROLLBAR);
+    /* The bar keeps pad_top from the ends of its track and pad_right from the object's side. */
+    int32_t end_space = lv_obj_get_style_pad_top(obj, LV_PART_SCROLLBAR);
+    int32_t side_space = lv_obj_get_style_pad_right(obj, LV_PART_SCROLLBAR);
     int32_t tickness = lv_obj_get_style_width(obj, LV_PART_SCROLLBAR);
     int32_t obj_h = lv_obj_get_height(obj);
     int32_t obj_w = lv_obj_get_width(obj);

@@ -13,9 +13,6 @@
 struct _lv_obj_t;
 typedef struct _lv_obj_t lv_obj_t;
 
-/** The scroll throw slows down by this percentage per read. */
-#define LV_SCROLL_THROW_DEFAULT 10
-
 enum {
     LV_SCROLLBAR_MODE_OFF,
     LV_SCROLLBAR_MODE_ON,

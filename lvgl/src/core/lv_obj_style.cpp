@@ -265,6 +265,7 @@ static bool get_prop_core(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t p
 lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop)
 {
     lv_style_value_t value;
+    value.ptr = NULL;
     bool inherit = (prop & LV_STYLE_PROP_INHERIT) != 0;
     bool filter = (prop & LV_STYLE_PROP_FILTER) != 0;
     if (filter)
@@ -497,6 +498,7 @@ static bool trans_del(lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, trans
 static lv_style_value_t trans_value(const trans_t *tr, int32_t v)
 {
     lv_style_value_t r;
+    r.ptr = NULL;
     switch (tr->prop) {
         case LV_STYLE_BORDER_SIDE:
         case LV_STYLE_BORDER_POST:
@@ -605,14 +607,23 @@ static void trans_anim_ready_cb(lv_anim_t *a)
     }
 }
 
-static void refresh_children_style(lv_obj_t *obj)
+/* Tell the descendants; false when a handler deleted objects (the walk stops: the tree changed under it). */
+static bool refresh_children_core(lv_obj_t *obj, uint32_t dels)
 {
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
+    for (uint32_t i = 0; i < lv_obj_get_child_cnt(obj); i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
         lv_obj_invalidate(child);
         lv_event_send(child, LV_EVENT_STYLE_CHANGED, NULL);
+        if (dels != _lv_obj_get_del_count())
+            return false;
         lv_obj_invalidate(child);
-        refresh_children_style(child);
+        if (!refresh_children_core(child, dels))
+            return false;
     }
+    return true;
+}
+
+static void refresh_children_style(lv_obj_t *obj)
+{
+    refresh_children_core(obj, _lv_obj_get_del_count());
 }

@@ -4,6 +4,7 @@
 void lv_obj_set_style_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_WIDTH, v, selector);
 }
@@ -11,6 +12,7 @@ void lv_obj_set_style_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_se
 void lv_obj_set_style_min_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_MIN_WIDTH, v, selector);
 }
@@ -18,6 +20,7 @@ void lv_obj_set_style_min_width(struct _lv_obj_t *obj, lv_coord_t value, lv_styl
 void lv_obj_set_style_max_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_MAX_WIDTH, v, selector);
 }
@@ -25,6 +28,7 @@ void lv_obj_set_style_max_width(struct _lv_obj_t *obj, lv_coord_t value, lv_styl
 void lv_obj_set_style_height(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_HEIGHT, v, selector);
 }
@@ -32,6 +36,7 @@ void lv_obj_set_style_height(struct _lv_obj_t *obj, lv_coord_t value, lv_style_s
 void lv_obj_set_style_min_height(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_MIN_HEIGHT, v, selector);
 }
@@ -39,6 +44,7 @@ void lv_obj_set_style_min_height(struct _lv_obj_t *obj, lv_coord_t value, lv_sty
 void lv_obj_set_style_max_height(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_MAX_HEIGHT, v, selector);
 }
@@ -46,6 +52,7 @@ void lv_obj_set_style_max_height(struct _lv_obj_t *obj, lv_coord_t value, lv_sty
 void lv_obj_set_style_x(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_X, v, selector);
 }
@@ -53,6 +60,7 @@ void lv_obj_set_style_x(struct _lv_obj_t *obj, lv_coord_t value, lv_style_select
 void lv_obj_set_style_y(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_Y, v, selector);
 }
@@ -60,6 +68,7 @@ void lv_obj_set_style_y(struct _lv_obj_t *obj, lv_coord_t value, lv_style_select
 void lv_obj_set_style_align(struct _lv_obj_t *obj, lv_align_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ALIGN, v, selector);
 }
@@ -67,6 +76,7 @@ void lv_obj_set_style_align(struct _lv_obj_t *obj, lv_align_t value, lv_style_se
 void lv_obj_set_style_transform_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSFORM_WIDTH, v, selector);
 }
@@ -74,6 +84,7 @@ void lv_obj_set_style_transform_width(struct _lv_obj_t *obj, lv_coord_t value, l
 void lv_obj_set_style_transform_height(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSFORM_HEIGHT, v, selector);
 }
@@ -81,6 +92,7 @@ void lv_obj_set_style_transform_height(struct _lv_obj_t *obj, lv_coord_t value, 
 void lv_obj_set_style_translate_x(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSLATE_X, v, selector);
 }
@@ -88,6 +100,7 @@ void lv_obj_set_style_translate_x(struct _lv_obj_t *obj, lv_coord_t value, lv_st
 void lv_obj_set_style_translate_y(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSLATE_Y, v, selector);
 }
@@ -95,6 +108,7 @@ void lv_obj_set_style_translate_y(struct _lv_obj_t *obj, lv_coord_t value, lv_st
 void lv_obj_set_style_transform_zoom(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSFORM_ZOOM, v, selector);
 }
@@ -102,6 +116,7 @@ void lv_obj_set_style_transform_zoom(struct _lv_obj_t *obj, lv_coord_t value, lv
 void lv_obj_set_style_transform_angle(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSFORM_ANGLE, v, selector);
 }
@@ -109,6 +124,7 @@ void lv_obj_set_style_transform_angle(struct _lv_obj_t *obj, lv_coord_t value, l
 void lv_obj_set_style_pad_top(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_TOP, v, selector);
 }
@@ -116,6 +132,7 @@ void lv_obj_set_style_pad_top(struct _lv_obj_t *obj, lv_coord_t value, lv_style_
 void lv_obj_set_style_pad_bottom(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_BOTTOM, v, selector);
 }
@@ -123,6 +140,7 @@ void lv_obj_set_style_pad_bottom(struct _lv_obj_t *obj, lv_coord_t value, lv_sty
 void lv_obj_set_style_pad_left(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_LEFT, v, selector);
 }
@@ -130,6 +148,7 @@ void lv_obj_set_style_pad_left(struct _lv_obj_t *obj, lv_coord_t value, lv_style
 void lv_obj_set_style_pad_right(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_RIGHT, v, selector);
 }
@@ -137,6 +156,7 @@ void lv_obj_set_style_pad_right(struct _lv_obj_t *obj, lv_coord_t value, lv_styl
 void lv_obj_set_style_pad_row(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_ROW, v, selector);
 }
@@ -144,6 +164,7 @@ void lv_obj_set_style_pad_row(struct _lv_obj_t *obj, lv_coord_t value, lv_style_
 void lv_obj_set_style_pad_column(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_PAD_COLUMN, v, selector);
 }
@@ -151,6 +172,7 @@ void lv_obj_set_style_pad_column(struct _lv_obj_t *obj, lv_coord_t value, lv_sty
 void lv_obj_set_style_bg_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_COLOR, v, selector);
 }
@@ -158,6 +180,7 @@ void lv_obj_set_style_bg_color(struct _lv_obj_t *obj, lv_color_t value, lv_style
 void lv_obj_set_style_bg_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_OPA, v, selector);
 }
@@ -165,6 +188,7 @@ void lv_obj_set_style_bg_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_sel
 void lv_obj_set_style_bg_grad_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_GRAD_COLOR, v, selector);
 }
@@ -172,6 +196,7 @@ void lv_obj_set_style_bg_grad_color(struct _lv_obj_t *obj, lv_color_t value, lv_
 void lv_obj_set_style_bg_grad_dir(struct _lv_obj_t *obj, lv_grad_dir_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_GRAD_DIR, v, selector);
 }
@@ -179,6 +204,7 @@ void lv_obj_set_style_bg_grad_dir(struct _lv_obj_t *obj, lv_grad_dir_t value, lv
 void lv_obj_set_style_bg_main_stop(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_MAIN_STOP, v, selector);
 }
@@ -186,6 +212,7 @@ void lv_obj_set_style_bg_main_stop(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_bg_grad_stop(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_GRAD_STOP, v, selector);
 }
@@ -193,6 +220,7 @@ void lv_obj_set_style_bg_grad_stop(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_bg_img_src(struct _lv_obj_t *obj, const void *value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_IMG_SRC, v, selector);
 }
@@ -200,6 +228,7 @@ void lv_obj_set_style_bg_img_src(struct _lv_obj_t *obj, const void *value, lv_st
 void lv_obj_set_style_bg_img_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_IMG_OPA, v, selector);
 }
@@ -207,6 +236,7 @@ void lv_obj_set_style_bg_img_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style
 void lv_obj_set_style_bg_img_recolor(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_IMG_RECOLOR, v, selector);
 }
@@ -214,6 +244,7 @@ void lv_obj_set_style_bg_img_recolor(struct _lv_obj_t *obj, lv_color_t value, lv
 void lv_obj_set_style_bg_img_recolor_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_IMG_RECOLOR_OPA, v, selector);
 }
@@ -221,6 +252,7 @@ void lv_obj_set_style_bg_img_recolor_opa(struct _lv_obj_t *obj, lv_opa_t value, 
 void lv_obj_set_style_bg_img_tiled(struct _lv_obj_t *obj, uint8_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BG_IMG_TILED, v, selector);
 }
@@ -228,6 +260,7 @@ void lv_obj_set_style_bg_img_tiled(struct _lv_obj_t *obj, uint8_t value, lv_styl
 void lv_obj_set_style_border_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BORDER_COLOR, v, selector);
 }
@@ -235,6 +268,7 @@ void lv_obj_set_style_border_color(struct _lv_obj_t *obj, lv_color_t value, lv_s
 void lv_obj_set_style_border_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BORDER_OPA, v, selector);
 }
@@ -242,6 +276,7 @@ void lv_obj_set_style_border_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style
 void lv_obj_set_style_border_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BORDER_WIDTH, v, selector);
 }
@@ -249,6 +284,7 @@ void lv_obj_set_style_border_width(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_border_side(struct _lv_obj_t *obj, lv_border_side_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BORDER_SIDE, v, selector);
 }
@@ -256,6 +292,7 @@ void lv_obj_set_style_border_side(struct _lv_obj_t *obj, lv_border_side_t value,
 void lv_obj_set_style_border_post(struct _lv_obj_t *obj, bool value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BORDER_POST, v, selector);
 }
@@ -263,6 +300,7 @@ void lv_obj_set_style_border_post(struct _lv_obj_t *obj, bool value, lv_style_se
 void lv_obj_set_style_outline_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_OUTLINE_WIDTH, v, selector);
 }
@@ -270,6 +308,7 @@ void lv_obj_set_style_outline_width(struct _lv_obj_t *obj, lv_coord_t value, lv_
 void lv_obj_set_style_outline_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_OUTLINE_COLOR, v, selector);
 }
@@ -277,6 +316,7 @@ void lv_obj_set_style_outline_color(struct _lv_obj_t *obj, lv_color_t value, lv_
 void lv_obj_set_style_outline_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_OUTLINE_OPA, v, selector);
 }
@@ -284,6 +324,7 @@ void lv_obj_set_style_outline_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_styl
 void lv_obj_set_style_outline_pad(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_OUTLINE_PAD, v, selector);
 }
@@ -291,6 +332,7 @@ void lv_obj_set_style_outline_pad(struct _lv_obj_t *obj, lv_coord_t value, lv_st
 void lv_obj_set_style_shadow_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_WIDTH, v, selector);
 }
@@ -298,6 +340,7 @@ void lv_obj_set_style_shadow_width(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_shadow_ofs_x(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_OFS_X, v, selector);
 }
@@ -305,6 +348,7 @@ void lv_obj_set_style_shadow_ofs_x(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_shadow_ofs_y(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_OFS_Y, v, selector);
 }
@@ -312,6 +356,7 @@ void lv_obj_set_style_shadow_ofs_y(struct _lv_obj_t *obj, lv_coord_t value, lv_s
 void lv_obj_set_style_shadow_spread(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_SPREAD, v, selector);
 }
@@ -319,6 +364,7 @@ void lv_obj_set_style_shadow_spread(struct _lv_obj_t *obj, lv_coord_t value, lv_
 void lv_obj_set_style_shadow_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_COLOR, v, selector);
 }
@@ -326,6 +372,7 @@ void lv_obj_set_style_shadow_color(struct _lv_obj_t *obj, lv_color_t value, lv_s
 void lv_obj_set_style_shadow_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_SHADOW_OPA, v, selector);
 }
@@ -333,6 +380,7 @@ void lv_obj_set_style_shadow_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style
 void lv_obj_set_style_img_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_IMG_OPA, v, selector);
 }
@@ -340,6 +388,7 @@ void lv_obj_set_style_img_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_se
 void lv_obj_set_style_img_recolor(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_IMG_RECOLOR, v, selector);
 }
@@ -347,6 +396,7 @@ void lv_obj_set_style_img_recolor(struct _lv_obj_t *obj, lv_color_t value, lv_st
 void lv_obj_set_style_img_recolor_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_IMG_RECOLOR_OPA, v, selector);
 }
@@ -354,6 +404,7 @@ void lv_obj_set_style_img_recolor_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_
 void lv_obj_set_style_line_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_WIDTH, v, selector);
 }
@@ -361,6 +412,7 @@ void lv_obj_set_style_line_width(struct _lv_obj_t *obj, lv_coord_t value, lv_sty
 void lv_obj_set_style_line_dash_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_DASH_WIDTH, v, selector);
 }
@@ -368,6 +420,7 @@ void lv_obj_set_style_line_dash_width(struct _lv_obj_t *obj, lv_coord_t value, l
 void lv_obj_set_style_line_dash_gap(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_DASH_GAP, v, selector);
 }
@@ -375,6 +428,7 @@ void lv_obj_set_style_line_dash_gap(struct _lv_obj_t *obj, lv_coord_t value, lv_
 void lv_obj_set_style_line_rounded(struct _lv_obj_t *obj, bool value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_ROUNDED, v, selector);
 }
@@ -382,6 +436,7 @@ void lv_obj_set_style_line_rounded(struct _lv_obj_t *obj, bool value, lv_style_s
 void lv_obj_set_style_line_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_COLOR, v, selector);
 }
@@ -389,6 +444,7 @@ void lv_obj_set_style_line_color(struct _lv_obj_t *obj, lv_color_t value, lv_sty
 void lv_obj_set_style_line_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LINE_OPA, v, selector);
 }
@@ -396,6 +452,7 @@ void lv_obj_set_style_line_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_s
 void lv_obj_set_style_arc_width(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ARC_WIDTH, v, selector);
 }
@@ -403,6 +460,7 @@ void lv_obj_set_style_arc_width(struct _lv_obj_t *obj, lv_coord_t value, lv_styl
 void lv_obj_set_style_arc_rounded(struct _lv_obj_t *obj, bool value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ARC_ROUNDED, v, selector);
 }
@@ -410,6 +468,7 @@ void lv_obj_set_style_arc_rounded(struct _lv_obj_t *obj, bool value, lv_style_se
 void lv_obj_set_style_arc_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ARC_COLOR, v, selector);
 }
@@ -417,6 +476,7 @@ void lv_obj_set_style_arc_color(struct _lv_obj_t *obj, lv_color_t value, lv_styl
 void lv_obj_set_style_arc_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ARC_OPA, v, selector);
 }
@@ -424,6 +484,7 @@ void lv_obj_set_style_arc_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_se
 void lv_obj_set_style_arc_img_src(struct _lv_obj_t *obj, const void *value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ARC_IMG_SRC, v, selector);
 }
@@ -431,6 +492,7 @@ void lv_obj_set_style_arc_img_src(struct _lv_obj_t *obj, const void *value, lv_s
 void lv_obj_set_style_text_color(struct _lv_obj_t *obj, lv_color_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_COLOR, v, selector);
 }
@@ -438,6 +500,7 @@ void lv_obj_set_style_text_color(struct _lv_obj_t *obj, lv_color_t value, lv_sty
 void lv_obj_set_style_text_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_OPA, v, selector);
 }
@@ -445,6 +508,7 @@ void lv_obj_set_style_text_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_s
 void lv_obj_set_style_text_font(struct _lv_obj_t *obj, const lv_font_t *value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_FONT, v, selector);
 }
@@ -452,6 +516,7 @@ void lv_obj_set_style_text_font(struct _lv_obj_t *obj, const lv_font_t *value, l
 void lv_obj_set_style_text_letter_space(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_LETTER_SPACE, v, selector);
 }
@@ -459,6 +524,7 @@ void lv_obj_set_style_text_letter_space(struct _lv_obj_t *obj, lv_coord_t value,
 void lv_obj_set_style_text_line_space(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_LINE_SPACE, v, selector);
 }
@@ -466,6 +532,7 @@ void lv_obj_set_style_text_line_space(struct _lv_obj_t *obj, lv_coord_t value, l
 void lv_obj_set_style_text_decor(struct _lv_obj_t *obj, lv_text_decor_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_DECOR, v, selector);
 }
@@ -473,6 +540,7 @@ void lv_obj_set_style_text_decor(struct _lv_obj_t *obj, lv_text_decor_t value, l
 void lv_obj_set_style_text_align(struct _lv_obj_t *obj, lv_text_align_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TEXT_ALIGN, v, selector);
 }
@@ -480,6 +548,7 @@ void lv_obj_set_style_text_align(struct _lv_obj_t *obj, lv_text_align_t value, l
 void lv_obj_set_style_radius(struct _lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_RADIUS, v, selector);
 }
@@ -487,6 +556,7 @@ void lv_obj_set_style_radius(struct _lv_obj_t *obj, lv_coord_t value, lv_style_s
 void lv_obj_set_style_clip_corner(struct _lv_obj_t *obj, bool value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_CLIP_CORNER, v, selector);
 }
@@ -494,6 +564,7 @@ void lv_obj_set_style_clip_corner(struct _lv_obj_t *obj, bool value, lv_style_se
 void lv_obj_set_style_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_OPA, v, selector);
 }
@@ -502,6 +573,7 @@ void lv_obj_set_style_color_filter_dsc(struct _lv_obj_t *obj, const lv_color_fil
                                        lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_COLOR_FILTER_DSC, v, selector);
 }
@@ -509,6 +581,7 @@ void lv_obj_set_style_color_filter_dsc(struct _lv_obj_t *obj, const lv_color_fil
 void lv_obj_set_style_color_filter_opa(struct _lv_obj_t *obj, lv_opa_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_COLOR_FILTER_OPA, v, selector);
 }
@@ -516,6 +589,7 @@ void lv_obj_set_style_color_filter_opa(struct _lv_obj_t *obj, lv_opa_t value, lv
 void lv_obj_set_style_anim_time(struct _lv_obj_t *obj, uint32_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ANIM_TIME, v, selector);
 }
@@ -523,6 +597,7 @@ void lv_obj_set_style_anim_time(struct _lv_obj_t *obj, uint32_t value, lv_style_
 void lv_obj_set_style_anim_speed(struct _lv_obj_t *obj, uint32_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_ANIM_SPEED, v, selector);
 }
@@ -531,6 +606,7 @@ void lv_obj_set_style_transition(struct _lv_obj_t *obj, const lv_style_transitio
                                  lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_TRANSITION, v, selector);
 }
@@ -538,6 +614,7 @@ void lv_obj_set_style_transition(struct _lv_obj_t *obj, const lv_style_transitio
 void lv_obj_set_style_blend_mode(struct _lv_obj_t *obj, lv_blend_mode_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BLEND_MODE, v, selector);
 }
@@ -545,6 +622,7 @@ void lv_obj_set_style_blend_mode(struct _lv_obj_t *obj, lv_blend_mode_t value, l
 void lv_obj_set_style_layout(struct _lv_obj_t *obj, uint16_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_LAYOUT, v, selector);
 }
@@ -552,6 +630,7 @@ void lv_obj_set_style_layout(struct _lv_obj_t *obj, uint16_t value, lv_style_sel
 void lv_obj_set_style_base_dir(struct _lv_obj_t *obj, lv_base_dir_t value, lv_style_selector_t selector)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_obj_set_local_style_prop(obj, LV_STYLE_BASE_DIR, v, selector);
 }

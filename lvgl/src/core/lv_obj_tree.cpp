@@ -12,6 +12,14 @@
 /* Delete obj; false when a handler deleted it meanwhile (then nothing of it may be touched). */
 static bool obj_del_core(lv_obj_t *obj);
 
+/* Counts deletions, so that walks over the tree notice when a handler deleted objects under them. */
+static uint32_t del_count;
+
+uint32_t _lv_obj_get_del_count(void)
+{
+    return del_count;
+}
+
 static void remove_from_array(lv_obj_t ***arr, uint32_t *cnt, const lv_obj_t *obj)
 {
     uint32_t i;
@@ -298,5 +306,6 @@ static bool obj_del_core(lv_obj_t *obj)
         remove_from_array(&obj->parent->spec_attr->children, &obj->parent->spec_attr->child_cnt, obj);
     }
     lv_mem_free(obj);
+    del_count++;
     return true;
 }

@@ -53,6 +53,8 @@ lv_obj_t *lv_obj_get_child(const lv_obj_t *obj, int32_t id);
 uint32_t lv_obj_get_child_cnt(const lv_obj_t *obj);
 /** Index among the siblings, or 0xFFFFFFFF without a parent. */
 uint32_t lv_obj_get_index(const lv_obj_t *obj);
+/** The number of objects deleted so far: a change tells a walk over the tree that it must start over. */
+uint32_t _lv_obj_get_del_count(void);
 /** Visit start_obj and its descendants, parents before children. */
 void lv_obj_tree_walk(lv_obj_t *start_obj, lv_obj_tree_walk_cb_t cb, void *user_data);
 

@@ -136,6 +136,8 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
         int32_t line_x1 = pos_x;
 
         uint32_t i = line_start;
+        /* Character index of the letter being drawn, for the selection. */
+        uint32_t char_id = sel ? _lv_txt_encoded_get_char_id(txt, line_start) : 0;
         while (i < line_end && txt[i] != '\0') {
             uint32_t char_start = i;
             uint32_t letter = _lv_txt_encoded_next(txt, &i);
@@ -143,6 +145,7 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
             uint32_t letter_next = _lv_txt_encoded_next(txt, &tmp);
             if (i == char_start)
                 break;
+            uint32_t this_id = char_id++;
 
             if (dsc->flag & LV_TEXT_FLAG_RECOLOR) {
                 lv_text_cmd_state_t before = cmd_state;
@@ -160,8 +163,7 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
 
             int32_t letter_w = lv_font_get_glyph_width(font, letter, letter_next);
             if (sel) {
-                uint32_t char_id = _lv_txt_encoded_get_char_id(txt, char_start);
-                if (char_id >= sel_start && char_id < sel_end) {
+                if (this_id >= sel_start && this_id < sel_end) {
                     lv_area_t sel_area;
                     lv_area_set(&sel_area, (lv_coord_t)pos_x, (lv_coord_t)pos_y,
                                 (lv_coord_t)(pos_x + letter_w + dsc->letter_space - 1),

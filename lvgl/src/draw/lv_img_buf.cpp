@@ -279,4 +279,6 @@ void _lv_img_buf_get_transformed_area(lv_area_t *res, lv_coord_t w, lv_coord_t h
     res->y1 = (lv_coord_t)(py + floor_div(miny, one));
     res->x2 = (lv_coord_t)(px + floor_div(maxx + one - 1, one) - 1);
     res->y2 = (lv_coord_t)(py + floor_div(maxy + one - 1, one) - 1);
+    /* Anti-aliased edges reach half a pixel further. */
+    lv_area_increase(res, 1, 1);
 }

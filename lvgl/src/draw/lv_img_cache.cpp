@@ -108,6 +108,16 @@ void lv_img_cache_invalidate_src(const void *src)
     }
 }
 
+void _lv_img_cache_invalidate_decoder(const lv_img_decoder_t *decoder)
+{
+    for (uint16_t i = 0; i < entry_cnt; i++) {
+        if (cache_arr[i].dec_dsc.decoder == decoder) {
+            lv_img_decoder_close(&cache_arr[i].dec_dsc);
+            lv_memset_00(&cache_arr[i], sizeof(_lv_img_cache_entry_t));
+        }
+    }
+}
+
 _lv_img_cache_entry_t *_lv_img_cache_get_entries(uint16_t *cnt)
 {
     cache_ready();

@@ -21,3 +21,5 @@ void lv_img_cache_set_size(uint16_t new_slot_num);
 void lv_img_cache_invalidate_src(const void *src);
 /** The cache array and its size, so that a decoder can evict its own entries. */
 _lv_img_cache_entry_t *_lv_img_cache_get_entries(uint16_t *entry_cnt);
+/** Close the cached images a decoder opened (before the decoder goes away). */
+void _lv_img_cache_invalidate_decoder(const lv_img_decoder_t *decoder);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "lv_draw_img.h"
+#include "lv_img_cache.h"
 #include "../misc/lv_ll.h"
 #include "../misc/lv_mem.h"
 
@@ -26,7 +27,9 @@ void _lv_img_decoder_init(void)
 {
     ll_ready();
     /* Start again with only the built-in decoder. */
-    _lv_ll_clear(&decoder_ll);
+    lv_img_decoder_t *old;
+    while ((old = (lv_img_decoder_t *)_lv_ll_get_head(&decoder_ll)) != NULL)
+        lv_img_decoder_delete(old);
     lv_img_decoder_t *d = lv_img_decoder_create();
     if (d == NULL)
         return;
@@ -139,6 +142,8 @@ void lv_img_decoder_delete(lv_img_decoder_t *decoder)
     if (decoder == NULL)
         return;
     ll_ready();
+    /* Images it opened must not be closed through it later. */
+    _lv_img_cache_invalidate_decoder(decoder);
     _lv_ll_remove(&decoder_ll, decoder);
     lv_mem_free(decoder);
 }

@@ -15,6 +15,16 @@ static struct {
     lv_disp_t *disp_def;
 } disp_state = {{sizeof(lv_disp_t), NULL, NULL}, NULL};
 
+/* The display a null argument means: the default one, else the one being refreshed (a bare draw target). */
+static lv_disp_t *resolve_disp(lv_disp_t *disp)
+{
+    if (disp == NULL)
+        disp = disp_state.disp_def;
+    if (disp == NULL)
+        disp = _lv_refr_get_disp_refreshing();
+    return disp;
+}
+
 void lv_disp_drv_init(lv_disp_drv_t *driver)
 {
     lv_memset_00(driver, sizeof(lv_disp_drv_t));
@@ -145,8 +155,7 @@ lv_disp_t *lv_disp_get_default(void)
 
 lv_coord_t lv_disp_get_hor_res(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     if (disp == NULL)
         return 0;
     switch (disp->driver->rotated) {
@@ -160,8 +169,7 @@ lv_coord_t lv_disp_get_hor_res(lv_disp_t *disp)
 
 lv_coord_t lv_disp_get_ver_res(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     if (disp == NULL)
         return 0;
     switch (disp->driver->rotated) {
@@ -175,8 +183,7 @@ lv_coord_t lv_disp_get_ver_res(lv_disp_t *disp)
 
 lv_coord_t lv_disp_get_physical_hor_res(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     if (disp == NULL)
         return 0;
     return disp->driver->physical_hor_res > 0 ? disp->driver->physical_hor_res : lv_disp_get_hor_res(disp);
@@ -184,8 +191,7 @@ lv_coord_t lv_disp_get_physical_hor_res(lv_disp_t *disp)
 
 lv_coord_t lv_disp_get_physical_ver_res(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     if (disp == NULL)
         return 0;
     return disp->driver->physical_ver_res > 0 ? disp->driver->physical_ver_res : lv_disp_get_ver_res(disp);
@@ -193,36 +199,31 @@ lv_coord_t lv_disp_get_physical_ver_res(lv_disp_t *disp)
 
 lv_coord_t lv_disp_get_offset_x(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     return disp ? disp->driver->offset_x : 0;
 }
 
 lv_coord_t lv_disp_get_offset_y(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     return disp ? disp->driver->offset_y : 0;
 }
 
 bool lv_disp_get_antialiasing(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     return disp ? disp->driver->antialiasing != 0 : false;
 }
 
 lv_coord_t lv_disp_get_dpi(const lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
-    return disp ? (lv_coord_t)disp->driver->dpi : LV_DPI_DEF;
+    disp = resolve_disp(const_cast<lv_disp_t *>(disp));
+    return disp && disp->driver->dpi ? (lv_coord_t)disp->driver->dpi : LV_DPI_DEF;
 }
 
 void lv_disp_set_rotation(lv_disp_t *disp, lv_disp_rot_t rotation)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     if (disp == NULL)
         return;
     disp->driver->rotated = rotation;
@@ -231,8 +232,7 @@ void lv_disp_set_rotation(lv_disp_t *disp, lv_disp_rot_t rotation)
 
 lv_disp_rot_t lv_disp_get_rotation(lv_disp_t *disp)
 {
-    if (disp == NULL)
-        disp = lv_disp_get_default();
+    disp = resolve_disp(disp);
     return disp ? (lv_disp_rot_t)disp->driver->rotated : LV_DISP_ROT_NONE;
 }
 

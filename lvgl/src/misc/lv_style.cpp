@@ -101,7 +101,7 @@ void lv_style_transition_dsc_init(lv_style_transition_dsc_t *tr, const lv_style_
 lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop)
 {
     lv_style_value_t value;
-    value.num = 0;
+    value.ptr = NULL; /* every byte defined: values are compared as a whole */
     switch (prop) {
         case LV_STYLE_TRANSFORM_ZOOM:
             value.num = LV_IMG_ZOOM_NONE;

@@ -4,6 +4,7 @@
 void lv_style_set_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_WIDTH, v);
 }
@@ -11,6 +12,7 @@ void lv_style_set_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_min_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_MIN_WIDTH, v);
 }
@@ -18,6 +20,7 @@ void lv_style_set_min_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_max_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_MAX_WIDTH, v);
 }
@@ -25,6 +28,7 @@ void lv_style_set_max_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_height(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_HEIGHT, v);
 }
@@ -32,6 +36,7 @@ void lv_style_set_height(lv_style_t *style, lv_coord_t value)
 void lv_style_set_min_height(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_MIN_HEIGHT, v);
 }
@@ -39,6 +44,7 @@ void lv_style_set_min_height(lv_style_t *style, lv_coord_t value)
 void lv_style_set_max_height(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_MAX_HEIGHT, v);
 }
@@ -46,6 +52,7 @@ void lv_style_set_max_height(lv_style_t *style, lv_coord_t value)
 void lv_style_set_x(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_X, v);
 }
@@ -53,6 +60,7 @@ void lv_style_set_x(lv_style_t *style, lv_coord_t value)
 void lv_style_set_y(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_Y, v);
 }
@@ -60,6 +68,7 @@ void lv_style_set_y(lv_style_t *style, lv_coord_t value)
 void lv_style_set_align(lv_style_t *style, lv_align_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ALIGN, v);
 }
@@ -67,6 +76,7 @@ void lv_style_set_align(lv_style_t *style, lv_align_t value)
 void lv_style_set_transform_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSFORM_WIDTH, v);
 }
@@ -74,6 +84,7 @@ void lv_style_set_transform_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_transform_height(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSFORM_HEIGHT, v);
 }
@@ -81,6 +92,7 @@ void lv_style_set_transform_height(lv_style_t *style, lv_coord_t value)
 void lv_style_set_translate_x(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSLATE_X, v);
 }
@@ -88,6 +100,7 @@ void lv_style_set_translate_x(lv_style_t *style, lv_coord_t value)
 void lv_style_set_translate_y(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSLATE_Y, v);
 }
@@ -95,6 +108,7 @@ void lv_style_set_translate_y(lv_style_t *style, lv_coord_t value)
 void lv_style_set_transform_zoom(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSFORM_ZOOM, v);
 }
@@ -102,6 +116,7 @@ void lv_style_set_transform_zoom(lv_style_t *style, lv_coord_t value)
 void lv_style_set_transform_angle(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TRANSFORM_ANGLE, v);
 }
@@ -109,6 +124,7 @@ void lv_style_set_transform_angle(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_top(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_TOP, v);
 }
@@ -116,6 +132,7 @@ void lv_style_set_pad_top(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_bottom(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_BOTTOM, v);
 }
@@ -123,6 +140,7 @@ void lv_style_set_pad_bottom(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_left(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_LEFT, v);
 }
@@ -130,6 +148,7 @@ void lv_style_set_pad_left(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_right(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_RIGHT, v);
 }
@@ -137,6 +156,7 @@ void lv_style_set_pad_right(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_row(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_ROW, v);
 }
@@ -144,6 +164,7 @@ void lv_style_set_pad_row(lv_style_t *style, lv_coord_t value)
 void lv_style_set_pad_column(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_PAD_COLUMN, v);
 }
@@ -151,6 +172,7 @@ void lv_style_set_pad_column(lv_style_t *style, lv_coord_t value)
 void lv_style_set_bg_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_BG_COLOR, v);
 }
@@ -158,6 +180,7 @@ void lv_style_set_bg_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_bg_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_OPA, v);
 }
@@ -165,6 +188,7 @@ void lv_style_set_bg_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_bg_grad_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_BG_GRAD_COLOR, v);
 }
@@ -172,6 +196,7 @@ void lv_style_set_bg_grad_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_bg_grad_dir(lv_style_t *style, lv_grad_dir_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_GRAD_DIR, v);
 }
@@ -179,6 +204,7 @@ void lv_style_set_bg_grad_dir(lv_style_t *style, lv_grad_dir_t value)
 void lv_style_set_bg_main_stop(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_MAIN_STOP, v);
 }
@@ -186,6 +212,7 @@ void lv_style_set_bg_main_stop(lv_style_t *style, lv_coord_t value)
 void lv_style_set_bg_grad_stop(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_GRAD_STOP, v);
 }
@@ -193,6 +220,7 @@ void lv_style_set_bg_grad_stop(lv_style_t *style, lv_coord_t value)
 void lv_style_set_bg_img_src(lv_style_t *style, const void *value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_style_set_prop(style, LV_STYLE_BG_IMG_SRC, v);
 }
@@ -200,6 +228,7 @@ void lv_style_set_bg_img_src(lv_style_t *style, const void *value)
 void lv_style_set_bg_img_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_IMG_OPA, v);
 }
@@ -207,6 +236,7 @@ void lv_style_set_bg_img_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_bg_img_recolor(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_BG_IMG_RECOLOR, v);
 }
@@ -214,6 +244,7 @@ void lv_style_set_bg_img_recolor(lv_style_t *style, lv_color_t value)
 void lv_style_set_bg_img_recolor_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_IMG_RECOLOR_OPA, v);
 }
@@ -221,6 +252,7 @@ void lv_style_set_bg_img_recolor_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_bg_img_tiled(lv_style_t *style, uint8_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BG_IMG_TILED, v);
 }
@@ -228,6 +260,7 @@ void lv_style_set_bg_img_tiled(lv_style_t *style, uint8_t value)
 void lv_style_set_border_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_BORDER_COLOR, v);
 }
@@ -235,6 +268,7 @@ void lv_style_set_border_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_border_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BORDER_OPA, v);
 }
@@ -242,6 +276,7 @@ void lv_style_set_border_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_border_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BORDER_WIDTH, v);
 }
@@ -249,6 +284,7 @@ void lv_style_set_border_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_border_side(lv_style_t *style, lv_border_side_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BORDER_SIDE, v);
 }
@@ -256,6 +292,7 @@ void lv_style_set_border_side(lv_style_t *style, lv_border_side_t value)
 void lv_style_set_border_post(lv_style_t *style, bool value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BORDER_POST, v);
 }
@@ -263,6 +300,7 @@ void lv_style_set_border_post(lv_style_t *style, bool value)
 void lv_style_set_outline_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_OUTLINE_WIDTH, v);
 }
@@ -270,6 +308,7 @@ void lv_style_set_outline_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_outline_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_OUTLINE_COLOR, v);
 }
@@ -277,6 +316,7 @@ void lv_style_set_outline_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_outline_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_OUTLINE_OPA, v);
 }
@@ -284,6 +324,7 @@ void lv_style_set_outline_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_outline_pad(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_OUTLINE_PAD, v);
 }
@@ -291,6 +332,7 @@ void lv_style_set_outline_pad(lv_style_t *style, lv_coord_t value)
 void lv_style_set_shadow_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_WIDTH, v);
 }
@@ -298,6 +340,7 @@ void lv_style_set_shadow_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_shadow_ofs_x(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_OFS_X, v);
 }
@@ -305,6 +348,7 @@ void lv_style_set_shadow_ofs_x(lv_style_t *style, lv_coord_t value)
 void lv_style_set_shadow_ofs_y(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_OFS_Y, v);
 }
@@ -312,6 +356,7 @@ void lv_style_set_shadow_ofs_y(lv_style_t *style, lv_coord_t value)
 void lv_style_set_shadow_spread(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_SPREAD, v);
 }
@@ -319,6 +364,7 @@ void lv_style_set_shadow_spread(lv_style_t *style, lv_coord_t value)
 void lv_style_set_shadow_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_COLOR, v);
 }
@@ -326,6 +372,7 @@ void lv_style_set_shadow_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_shadow_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_SHADOW_OPA, v);
 }
@@ -333,6 +380,7 @@ void lv_style_set_shadow_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_img_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_IMG_OPA, v);
 }
@@ -340,6 +388,7 @@ void lv_style_set_img_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_img_recolor(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_IMG_RECOLOR, v);
 }
@@ -347,6 +396,7 @@ void lv_style_set_img_recolor(lv_style_t *style, lv_color_t value)
 void lv_style_set_img_recolor_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_IMG_RECOLOR_OPA, v);
 }
@@ -354,6 +404,7 @@ void lv_style_set_img_recolor_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_line_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LINE_WIDTH, v);
 }
@@ -361,6 +412,7 @@ void lv_style_set_line_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_line_dash_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LINE_DASH_WIDTH, v);
 }
@@ -368,6 +420,7 @@ void lv_style_set_line_dash_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_line_dash_gap(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LINE_DASH_GAP, v);
 }
@@ -375,6 +428,7 @@ void lv_style_set_line_dash_gap(lv_style_t *style, lv_coord_t value)
 void lv_style_set_line_rounded(lv_style_t *style, bool value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LINE_ROUNDED, v);
 }
@@ -382,6 +436,7 @@ void lv_style_set_line_rounded(lv_style_t *style, bool value)
 void lv_style_set_line_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_LINE_COLOR, v);
 }
@@ -389,6 +444,7 @@ void lv_style_set_line_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_line_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LINE_OPA, v);
 }
@@ -396,6 +452,7 @@ void lv_style_set_line_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_arc_width(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ARC_WIDTH, v);
 }
@@ -403,6 +460,7 @@ void lv_style_set_arc_width(lv_style_t *style, lv_coord_t value)
 void lv_style_set_arc_rounded(lv_style_t *style, bool value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ARC_ROUNDED, v);
 }
@@ -410,6 +468,7 @@ void lv_style_set_arc_rounded(lv_style_t *style, bool value)
 void lv_style_set_arc_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_ARC_COLOR, v);
 }
@@ -417,6 +476,7 @@ void lv_style_set_arc_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_arc_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ARC_OPA, v);
 }
@@ -424,6 +484,7 @@ void lv_style_set_arc_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_arc_img_src(lv_style_t *style, const void *value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_style_set_prop(style, LV_STYLE_ARC_IMG_SRC, v);
 }
@@ -431,6 +492,7 @@ void lv_style_set_arc_img_src(lv_style_t *style, const void *value)
 void lv_style_set_text_color(lv_style_t *style, lv_color_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.color = value;
     lv_style_set_prop(style, LV_STYLE_TEXT_COLOR, v);
 }
@@ -438,6 +500,7 @@ void lv_style_set_text_color(lv_style_t *style, lv_color_t value)
 void lv_style_set_text_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TEXT_OPA, v);
 }
@@ -445,6 +508,7 @@ void lv_style_set_text_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_text_font(lv_style_t *style, const lv_font_t *value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_style_set_prop(style, LV_STYLE_TEXT_FONT, v);
 }
@@ -452,6 +516,7 @@ void lv_style_set_text_font(lv_style_t *style, const lv_font_t *value)
 void lv_style_set_text_letter_space(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TEXT_LETTER_SPACE, v);
 }
@@ -459,6 +524,7 @@ void lv_style_set_text_letter_space(lv_style_t *style, lv_coord_t value)
 void lv_style_set_text_line_space(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TEXT_LINE_SPACE, v);
 }
@@ -466,6 +532,7 @@ void lv_style_set_text_line_space(lv_style_t *style, lv_coord_t value)
 void lv_style_set_text_decor(lv_style_t *style, lv_text_decor_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TEXT_DECOR, v);
 }
@@ -473,6 +540,7 @@ void lv_style_set_text_decor(lv_style_t *style, lv_text_decor_t value)
 void lv_style_set_text_align(lv_style_t *style, lv_text_align_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_TEXT_ALIGN, v);
 }
@@ -480,6 +548,7 @@ void lv_style_set_text_align(lv_style_t *style, lv_text_align_t value)
 void lv_style_set_radius(lv_style_t *style, lv_coord_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_RADIUS, v);
 }
@@ -487,6 +556,7 @@ void lv_style_set_radius(lv_style_t *style, lv_coord_t value)
 void lv_style_set_clip_corner(lv_style_t *style, bool value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_CLIP_CORNER, v);
 }
@@ -494,6 +564,7 @@ void lv_style_set_clip_corner(lv_style_t *style, bool value)
 void lv_style_set_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_OPA, v);
 }
@@ -501,6 +572,7 @@ void lv_style_set_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_color_filter_dsc(lv_style_t *style, const lv_color_filter_dsc_t *value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_style_set_prop(style, LV_STYLE_COLOR_FILTER_DSC, v);
 }
@@ -508,6 +580,7 @@ void lv_style_set_color_filter_dsc(lv_style_t *style, const lv_color_filter_dsc_
 void lv_style_set_color_filter_opa(lv_style_t *style, lv_opa_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_COLOR_FILTER_OPA, v);
 }
@@ -515,6 +588,7 @@ void lv_style_set_color_filter_opa(lv_style_t *style, lv_opa_t value)
 void lv_style_set_anim_time(lv_style_t *style, uint32_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ANIM_TIME, v);
 }
@@ -522,6 +596,7 @@ void lv_style_set_anim_time(lv_style_t *style, uint32_t value)
 void lv_style_set_anim_speed(lv_style_t *style, uint32_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_ANIM_SPEED, v);
 }
@@ -529,6 +604,7 @@ void lv_style_set_anim_speed(lv_style_t *style, uint32_t value)
 void lv_style_set_transition(lv_style_t *style, const lv_style_transition_dsc_t *value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.ptr = value;
     lv_style_set_prop(style, LV_STYLE_TRANSITION, v);
 }
@@ -536,6 +612,7 @@ void lv_style_set_transition(lv_style_t *style, const lv_style_transition_dsc_t 
 void lv_style_set_blend_mode(lv_style_t *style, lv_blend_mode_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BLEND_MODE, v);
 }
@@ -543,6 +620,7 @@ void lv_style_set_blend_mode(lv_style_t *style, lv_blend_mode_t value)
 void lv_style_set_layout(lv_style_t *style, uint16_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_LAYOUT, v);
 }
@@ -550,6 +628,7 @@ void lv_style_set_layout(lv_style_t *style, uint16_t value)
 void lv_style_set_base_dir(lv_style_t *style, lv_base_dir_t value)
 {
     lv_style_value_t v;
+    v.ptr = NULL; /* all bytes defined, also for the short members */
     v.num = (int32_t)value;
     lv_style_set_prop(style, LV_STYLE_BASE_DIR, v);
 }

@@ -86,7 +86,11 @@ uint32_t lv_timer_handler(void)
 
 lv_timer_t *lv_timer_create_basic(void)
 {
-    return lv_timer_create(NULL, LV_TIMER_DEF_PERIOD, NULL);
+    /* Paused: it runs only once its owner has set it up and resumed it. */
+    lv_timer_t *t = lv_timer_create(NULL, LV_TIMER_DEF_PERIOD, NULL);
+    if (t)
+        t->paused = 1;
+    return t;
 }
 
 lv_timer_t *lv_timer_create(lv_timer_cb_t timer_xcb, uint32_t period, void *user_data)

@@ -16,6 +16,22 @@ static inline int64_t floor_div(int64_t a, int64_t b)
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+/* Colour and alpha of source pixel (x, y); outside the image it is transparent. */
+static inline void read_px(const uint8_t *map_p, int32_t map_w, int32_t map_h, int32_t px_size, int32_t x, int32_t y,
+                           bool chroma_key, lv_color_t chroma, lv_color_t *col, lv_opa_t *a)
+{
+    if (x < 0 || y < 0 || x >= map_w || y >= map_h) {
+        col->full = 0;
+        *a = 0;
+        return;
+    }
+    const uint8_t *px = map_p + ((size_t)y * map_w + x) * px_size;
+    col->full = (uint16_t)(px[0] | (px[1] << 8));
+    *a = px_size == LV_IMG_PX_SIZE_ALPHA_BYTE ? px[2] : (lv_opa_t)LV_OPA_COVER;
+    if (chroma_key && col->full == chroma.full)
+        *a = 0;
+}
+
 void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_area, const uint8_t *map_p,
                             const lv_draw_img_dsc_t *dsc, bool chroma_key, bool alpha_byte)
 {
@@ -66,31 +82,76 @@ void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_are
     for (lv_coord_t y = draw_area.y1; y <= draw_area.y2; y++) {
         bool any = false;
         for (lv_coord_t i = 0; i < w; i++) {
-            int32_t sx, sy;
             lv_coord_t x = (lv_coord_t)(draw_area.x1 + i);
+            lv_color_t col;
+            lv_opa_t a;
             if (transform) {
                 int64_t dx2 = 2 * (int64_t)x + 1 - pivx2, dy2 = 2 * (int64_t)y + 1 - pivy2;
                 int64_t ux = (c * dx2 + s * dy2) * 256, uy = (-s * dx2 + c * dy2) * 256;
-                /* absolute source position, doubled, relative to the image's top-left */
-                int64_t sx2 = floor_div(ux, den) + 2 * dsc->pivot.x;
-                int64_t sy2 = floor_div(uy, den) + 2 * dsc->pivot.y;
-                sx = (int32_t)floor_div(sx2, 2);
-                sy = (int32_t)floor_div(sy2, 2);
-                if (sx < 0 || sy < 0 || sx >= map_w || sy >= map_h) {
+                if (dsc->antialias) {
+                    /* The source position in 1/256 px from the image's top-left edge. */
+                    int64_t px256 = floor_div(ux * 128, den) + 256 * (int64_t)dsc->pivot.x;
+                    int64_t py256 = floor_div(uy * 128, den) + 256 * (int64_t)dsc->pivot.y;
+                    /* Edge coverage: the distance inside the image, in destination pixels, ramps over one. */
+                    int64_t in_x = LV_MIN(px256, (int64_t)map_w * 256 - px256);
+                    int64_t in_y = LV_MIN(py256, (int64_t)map_h * 256 - py256);
+                    int64_t cov_x = LV_CLAMP(0, 128 + in_x * dsc->zoom / 256, 256);
+                    int64_t cov_y = LV_CLAMP(0, 128 + in_y * dsc->zoom / 256, 256);
+                    int32_t cov = (int32_t)(cov_x * cov_y / 256);
+                    if (cov == 0) {
+                        mask_buf[i] = 0;
+                        color_buf[i].full = 0;
+                        continue;
+                    }
+                    /* Blend the four pixels around the position (from the pixel centres, edges clamped). */
+                    int64_t u = px256 - 128, v = py256 - 128;
+                    int32_t i0 = (int32_t)floor_div(u, 256), j0 = (int32_t)floor_div(v, 256);
+                    int32_t fx = (int32_t)(u - (int64_t)i0 * 256), fy = (int32_t)(v - (int64_t)j0 * 256);
+                    int32_t xs[2] = {LV_CLAMP(0, i0, map_w - 1), LV_CLAMP(0, i0 + 1, map_w - 1)};
+                    int32_t ys[2] = {LV_CLAMP(0, j0, map_h - 1), LV_CLAMP(0, j0 + 1, map_h - 1)};
+                    if (fx == 0 && fy == 0) {
+                        read_px(map_p, map_w, map_h, px_size, xs[0], ys[0], chroma_key, chroma, &col, &a);
+                    } else {
+                        const int32_t wts[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+                        uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+                        for (int k = 0; k < 4; k++) {
+                            if (wts[k] == 0)
+                                continue;
+                            lv_color_t pc;
+                            lv_opa_t pa;
+                            read_px(map_p, map_w, map_h, px_size, xs[k & 1], ys[k >> 1], chroma_key, chroma, &pc, &pa);
+                            uint32_t wa = ((uint32_t)wts[k] * pa) >> 8; /* sums to at most 65280 */
+                            sa += wa;
+                            sr += wa * pc.ch.red;
+                            sg += wa * pc.ch.green;
+                            sb += wa * pc.ch.blue;
+                        }
+                        a = (lv_opa_t)(sa >> 8);
+                        if (sa) {
+                            col.ch.red = (uint16_t)((sr + sa / 2) / sa);
+                            col.ch.green = (uint16_t)((sg + sa / 2) / sa);
+                            col.ch.blue = (uint16_t)((sb + sa / 2) / sa);
+                        } else {
+                            col.full = 0;
+                        }
+                    }
+                    if (cov < 256)
+                        a = (lv_opa_t)((a * cov) >> 8);
+                } else {
+                    /* absolute source position, doubled, relative to the image's top-left */
+                    int64_t sx2 = floor_div(ux, den) + 2 * dsc->pivot.x;
+                    int64_t sy2 = floor_div(uy, den) + 2 * dsc->pivot.y;
+                    read_px(map_p, map_w, map_h, px_size, (int32_t)floor_div(sx2, 2), (int32_t)floor_div(sy2, 2),
+                            chroma_key, chroma, &col, &a);
+                }
+                if (a == 0) {
                     mask_buf[i] = 0;
                     color_buf[i].full = 0;
                     continue;
                 }
             } else {
-                sx = x - map_area->x1;
-                sy = y - map_area->y1;
+                read_px(map_p, map_w, map_h, px_size, x - map_area->x1, y - map_area->y1, chroma_key, chroma, &col, &a);
             }
-            const uint8_t *px = map_p + ((size_t)sy * map_w + sx) * px_size;
-            lv_color_t col;
-            col.full = (uint16_t)(px[0] | (px[1] << 8));
-            lv_opa_t a = alpha_byte ? px[2] : (lv_opa_t)LV_OPA_COVER;
-            if (chroma_key && col.full == chroma.full)
-                a = 0;
             if (recolor)
                 col = lv_color_mix_premult(recolor_premult, col, recolor_inv);
             color_buf[i] = col;

@@ -1,0 +1,121 @@
+// The runtime's display set-up and start on real packages: sizes, orientation and touch enable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "board/board_dev.h"
+#include "board/pc/dll_api/dll_main.h"
+#include "hmi/core/hmi_core.h"
+#include "hmi/port/hmi_os.h"
+#include "lv_driver/lvgl_port_disp.h"
+#include "lv_driver/lvgl_port_indev.h"
+#include "lvgl.h"
+#include "support/pkg_writer.h"
+
+namespace {
+
+class HmiCore : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char tmpl[] = "/tmp/hmisim-core-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        std::filesystem::create_directories(root_ + "/Debug");
+        std::filesystem::create_directories(root_ + "/SD");
+    }
+    void TearDown() override
+    {
+        dll_main_destroy();
+        std::filesystem::remove_all(root_);
+    }
+    void start(u8 dir, u8 ten)
+    {
+        pkgw::package p = pkgw::minimal();
+        p.width = 320;
+        p.height = 240;
+        p.cfg.dir = dir;
+        p.cfg.ten = ten;
+        ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
+        ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
+    }
+    std::string root_;
+};
+
+// The library's own start: the display is created turned at 90 and 270 degrees, LVGL does not rotate.
+TEST_F(HmiCore, TheLibrarysDisplayIsCreatedTurned)
+{
+    struct {
+        u8 dir;
+        lv_coord_t w, h;
+    } cases[] = {{0, 320, 240}, {1, 240, 320}, {2, 320, 240}, {3, 240, 320}};
+    for (const auto &c : cases) {
+        start(c.dir, 1);
+        dll_page_dis_start(0);
+        hmi_os_thread_lock();
+        lv_disp_t *disp = lv_disp_get_default();
+        ASSERT_NE(disp, nullptr);
+        EXPECT_EQ(lv_disp_get_hor_res(disp), c.w) << (int)c.dir;
+        EXPECT_EQ(lv_disp_get_ver_res(disp), c.h) << (int)c.dir;
+        EXPECT_EQ(lv_disp_get_rotation(disp), LV_DISP_ROT_NONE) << (int)c.dir;
+        EXPECT_EQ(lvgl_port_disp_get_rotated(), 0);
+        hmi_os_thread_unlock();
+    }
+}
+
+// The stand-alone start: LVGL's rotation follows the orientation, 180 degrees counting as 0.
+TEST_F(HmiCore, TheStandAloneStartRotatesInLvgl)
+{
+    struct {
+        u8 dir;
+        lv_disp_rot_t rot;
+    } cases[] = {{0, LV_DISP_ROT_NONE}, {1, LV_DISP_ROT_90}, {2, LV_DISP_ROT_NONE}, {3, LV_DISP_ROT_270}};
+    for (const auto &c : cases) {
+        start(c.dir, 1);
+        hmi_os_thread_lock();
+        hmi_start(0);
+        EXPECT_EQ(lv_disp_get_rotation(lv_disp_get_default()), c.rot) << (int)c.dir;
+        EXPECT_EQ(lvgl_port_disp_get_rotated(), 1);
+        hmi_os_thread_unlock();
+    }
+}
+
+// With the configuration's touch off, the input port reports no touches from the start.
+TEST_F(HmiCore, TouchFollowsTheConfiguration)
+{
+    for (u8 ten : {0, 1}) {
+        start(0, ten);
+        dll_stop_ref();
+        hmi_os_thread_lock();
+        hmi_start(1);
+        drv_touch_t *t = board_dev_get()->touch;
+        ASSERT_NE(t, nullptr);
+        t->state = 2;
+        t->x = 7;
+        t->y = 8;
+        lv_indev_t *indev = lvgl_port_indev_get();
+        ASSERT_NE(indev, nullptr);
+        lv_indev_data_t d{};
+        indev->driver->read_cb(indev->driver, &d);
+        EXPECT_EQ(d.state, ten ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED) << (int)ten;
+        t->state = 1;
+        hmi_os_thread_unlock();
+    }
+}
+
+// The start leaves a white, empty screen.
+TEST_F(HmiCore, TheStartLeavesAnEmptyWhiteScreen)
+{
+    start(0, 1);
+    hmi_os_thread_lock();
+    lv_obj_create(lv_scr_act());
+    hmi_start(1);
+    EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
+    EXPECT_EQ(lv_color_to16(lv_obj_get_style_bg_color(lv_scr_act(), 0)), lv_color_to16(lv_color_white()));
+    hmi_os_thread_unlock();
+}
+
+} // namespace
