@@ -13,7 +13,7 @@ constexpr lv_coord_t W = 480;
 constexpr lv_coord_t H = 320;
 
 std::vector<lv_color_t> frame(W *H);
-std::vector<uint8_t> rgba((size_t)W * H * 4);
+std::vector<uint8_t> rgba((size_t)W *H * 4);
 
 void flush_cb(lv_disp_drv_t *drv, const lv_area_t *area, lv_color_t *color_p)
 {

@@ -61,12 +61,11 @@ TEST_P(BtnmMap, CountsButtonsAndRowsAndNamesThem)
     EXPECT_EQ(lv_btnmatrix_get_map(m), (const char **)map.data());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, BtnmMap,
-    ::testing::Values(MapCase{"one row ended by an empty text", {"a", "b", "c", ""}, 3, 1},
-                      MapCase{"two rows ended by null", {"1", "2", "\n", "3", nullptr}, 3, 2},
-                      MapCase{"three rows", {"x", "\n", "y", "\n", "z", ""}, 3, 3},
-                      MapCase{"empty map", {""}, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Maps, BtnmMap,
+                         ::testing::Values(MapCase{"one row ended by an empty text", {"a", "b", "c", ""}, 3, 1},
+                                           MapCase{"two rows ended by null", {"1", "2", "\n", "3", nullptr}, 3, 2},
+                                           MapCase{"three rows", {"x", "\n", "y", "\n", "z", ""}, 3, 3},
+                                           MapCase{"empty map", {""}, 0, 1}));
 
 TEST_F(Btnm, DefaultMapAndClassRecord)
 {
@@ -136,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Points, BtnmHit,
                                            HitCase{"top padding within 13 px", 50, 17, 0},
                                            HitCase{"top padding beyond 13 px", 50, 10, LV_BTNMATRIX_BTN_NONE},
                                            HitCase{"bottom padding within 13 px", 150, 82, 1},
-                                           HitCase{"right padding beyond 13 px", 185, 50,
-                                                   LV_BTNMATRIX_BTN_NONE}));
+                                           HitCase{"right padding beyond 13 px", 185, 50, LV_BTNMATRIX_BTN_NONE}));
 
 TEST_F(Btnm, ControlBitsAndOneCheck)
 {
@@ -179,8 +177,8 @@ TEST_F(Btnm, ControlBitsAndOneCheck)
 
 struct PressCase {
     const char *name;
-    lv_btnmatrix_ctrl_t ctrl;           /* of button 0 */
-    std::vector<uint32_t> on_press;     /* VALUE_CHANGED ids after the press */
+    lv_btnmatrix_ctrl_t ctrl;       /* of button 0 */
+    std::vector<uint32_t> on_press; /* VALUE_CHANGED ids after the press */
     std::vector<uint32_t> after_release;
     bool checked_after;
 };
@@ -210,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"popover: on release", LV_BTNMATRIX_CTRL_POPOVER, {}, {0}, false},
                       PressCase{"checkable toggles", LV_BTNMATRIX_CTRL_CHECKABLE, {0}, {0}, true},
                       PressCase{"checkable and checked toggles off",
-                                LV_BTNMATRIX_CTRL_CHECKABLE | LV_BTNMATRIX_CTRL_CHECKED, {0}, {0}, false},
+                                LV_BTNMATRIX_CTRL_CHECKABLE | LV_BTNMATRIX_CTRL_CHECKED,
+                                {0},
+                                {0},
+                                false},
                       PressCase{"disabled: nothing", LV_BTNMATRIX_CTRL_DISABLED, {}, {}, false},
                       PressCase{"hidden: nothing", LV_BTNMATRIX_CTRL_HIDDEN, {}, {}, false}));
 
