@@ -362,3 +362,39 @@ TEST_F(Btnm, PressedPopoverIsDrawnRaised)
 }
 
 } // namespace
+
+namespace {
+
+using wtest::WidgetEnv;
+
+class BtnmKeys : public WidgetEnv {};
+
+TEST_F(BtnmKeys, KeysMoveTheSelectionOverUsableButtonsAndLeaveDropsIt)
+{
+    static const char *map[] = {"a", "b", "c", "\n", "d", "e", ""};
+    lv_obj_t *m = lv_btnmatrix_create(scr);
+    lv_obj_set_size(m, 200, 100);
+    lv_btnmatrix_set_map(m, map);
+    lv_btnmatrix_set_btn_ctrl(m, 1, LV_BTNMATRIX_CTRL_DISABLED);
+    lv_obj_update_layout(m);
+    auto send = [&](uint32_t k) { lv_event_send(m, LV_EVENT_KEY, &k); };
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 0);
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 2) << "the disabled button is skipped";
+    send(LV_KEY_DOWN);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 4) << "the button below";
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 0) << "wraps round";
+    send(LV_KEY_LEFT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 4);
+    send(LV_KEY_UP);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 2);
+    lv_event_send(m, LV_EVENT_LEAVE, NULL);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), LV_BTNMATRIX_BTN_NONE);
+    lv_btnmatrix_set_selected_btn(m, 3);
+    lv_event_send(m, LV_EVENT_DEFOCUSED, NULL);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), LV_BTNMATRIX_BTN_NONE);
+}
+
+} // namespace
