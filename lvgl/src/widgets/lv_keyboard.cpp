@@ -25,6 +25,8 @@ const lv_obj_class_t lv_keyboard_class = {
     .instance_size = sizeof(lv_keyboard_t),
 };
 
+/* The maps as rows of keys. */
+// clang-format off
 static const char *const default_kb_map_lc[] = {
     "1#", "q", "w", "e", "r", "t", "y", "u", "i", "o", "p", LV_SYMBOL_BACKSPACE, "\n",
     "ABC", "a", "s", "d", "f", "g", "h", "j", "k", "l", LV_SYMBOL_NEW_LINE, "\n",
@@ -70,14 +72,16 @@ static const lv_btnmatrix_ctrl_t default_kb_ctrl_num_map[] = {
     1, 1, 1, 2,
     1, 1, 1, 1, 1};
 
+// clang-format on
+
 /* The maps by mode; the user modes start as the lower-case map. */
-static const char **kb_map[8] = {
-    (const char **)default_kb_map_lc, (const char **)default_kb_map_uc, (const char **)default_kb_map_spec,
-    (const char **)default_kb_map_num, (const char **)default_kb_map_lc, (const char **)default_kb_map_lc,
-    (const char **)default_kb_map_lc, (const char **)default_kb_map_lc};
+static const char **kb_map[8] = {(const char **)default_kb_map_lc,   (const char **)default_kb_map_uc,
+                                 (const char **)default_kb_map_spec, (const char **)default_kb_map_num,
+                                 (const char **)default_kb_map_lc,   (const char **)default_kb_map_lc,
+                                 (const char **)default_kb_map_lc,   (const char **)default_kb_map_lc};
 static const lv_btnmatrix_ctrl_t *kb_ctrl[8] = {
     default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_spec_map, default_kb_ctrl_num_map,
-    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map};
+    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map,   default_kb_ctrl_lc_map};
 
 static void update_map(lv_obj_t *obj)
 {

@@ -57,9 +57,9 @@ lv_color_filter_dsc_t grey_filter;
 lv_style_transition_dsc_t trans_delayed;
 lv_style_transition_dsc_t trans_normal;
 
-const lv_style_prop_t trans_props[] = {LV_STYLE_BG_OPA,          LV_STYLE_BG_COLOR,         LV_STYLE_TRANSFORM_WIDTH,
-                                       LV_STYLE_TRANSFORM_HEIGHT, LV_STYLE_TRANSLATE_Y,      LV_STYLE_TRANSLATE_X,
-                                       LV_STYLE_TRANSFORM_ZOOM,   LV_STYLE_TRANSFORM_ANGLE,  LV_STYLE_COLOR_FILTER_OPA,
+const lv_style_prop_t trans_props[] = {LV_STYLE_BG_OPA,           LV_STYLE_BG_COLOR,        LV_STYLE_TRANSFORM_WIDTH,
+                                       LV_STYLE_TRANSFORM_HEIGHT, LV_STYLE_TRANSLATE_Y,     LV_STYLE_TRANSLATE_X,
+                                       LV_STYLE_TRANSFORM_ZOOM,   LV_STYLE_TRANSFORM_ANGLE, LV_STYLE_COLOR_FILTER_OPA,
                                        LV_STYLE_COLOR_FILTER_DSC, LV_STYLE_PROP_INV};
 
 lv_coord_t dpx(lv_coord_t n)
