@@ -360,6 +360,21 @@ TEST_F(Img, AFailedDrawShowsNoData)
     }
 }
 
+// A variable source shorter than lv_img_dsc_t (a 4-byte picture reference that another decoder would claim)
+// is probed without reading past its end; the pool block holds exactly its 4 bytes.
+TEST_F(Img, ShortVariableSourcesAreNotReadAsImageDescriptors)
+{
+    uint16_t *ref = (uint16_t *)lv_mem_alloc(4);
+    ASSERT_NE(ref, nullptr);
+    ref[0] = 0x001F;
+    ref[1] = 7;
+    lv_img_header_t header;
+    EXPECT_EQ(lv_img_decoder_get_info(ref, &header), LV_RES_INV);
+    lv_img_decoder_dsc_t dsc;
+    EXPECT_EQ(lv_img_decoder_open(&dsc, ref, lv_color_black(), 0), LV_RES_INV);
+    lv_mem_free(ref);
+}
+
 TEST_F(Img, SourceTypeByFirstByte)
 {
     static const uint8_t var[4] = {LV_IMG_CF_TRUE_COLOR, 0, 0, 0};
