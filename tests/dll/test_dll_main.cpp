@@ -233,6 +233,32 @@ TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
     EXPECT_EQ(dll::thread_count(), threads);
 }
 
+// A runtime start-up that fails on the package undoes the steps before it: the driver start-up's tasks,
+// the interpreter and the serial link do not pile up over repeated failures.
+TEST(DllLifecycle, FailedRuntimeStartUpsLeakNothing)
+{
+    pkgw::package bad = pkgw::minimal();
+    bad.defect.bad_table_crc = true;
+    dll::root_dir root(bad.build());
+    // The figures of a library that was up and is down again.
+    dll::root_dir good(dll::demo_package());
+    ASSERT_EQ(lib().main_init(good.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().main_destroy(), 1);
+    const uint32_t mem = lib().get_mem_remain_size();
+    const size_t fds = dll::open_fds();
+    const size_t threads = dll::thread_count();
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), -2);
+    EXPECT_EQ(dll::thread_count(), threads);
+    for (int i = 0; i < 100; i++) {
+        ASSERT_EQ(lib().main_init(i % 2 == 0 ? nullptr : root.path().c_str(), 0), -2) << i;
+    }
+    EXPECT_EQ(lib().get_mem_remain_size(), mem);
+    EXPECT_EQ(dll::open_fds(), fds);
+    EXPECT_EQ(dll::thread_count(), threads);
+    // A failed start-up with a root released the board as well.
+    EXPECT_EQ(lib().main_destroy(), 0);
+}
+
 // The same for re-initialisations of the runtime on the working copy, the board staying up.
 TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
 {
