@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"button: checked is secondary", lv_btn_create, LV_PART_MAIN, LV_STATE_CHECKED, LV_STYLE_BG_COLOR,
                   c16(lv_palette_main(LV_PALETTE_RED))},
         ClassCase{"button: white text", lv_btn_create, LV_PART_MAIN, 0, LV_STYLE_TEXT_COLOR, c16(lv_color_white())},
+        ClassCase{"button: grows when pressed", lv_btn_create, LV_PART_MAIN, LV_STATE_PRESSED, LV_STYLE_TRANSFORM_WIDTH,
+                  _LV_DPX_CALC(LV_DPI_DEF, 3)},
         ClassCase{"text area: no cursor unfocused", lv_textarea_create, LV_PART_CURSOR, 0, LV_STYLE_BORDER_WIDTH, 0},
         ClassCase{"text area: cursor when focused", lv_textarea_create, LV_PART_CURSOR, LV_STATE_FOCUSED,
                   LV_STYLE_BORDER_WIDTH, _LV_DPX_CALC(LV_DPI_DEF, 2)},
