@@ -253,3 +253,35 @@ TEST_F(Theme, BasicAndMonoThemesStyleByClass)
 }
 
 } // namespace
+
+namespace {
+
+using wtest::WidgetEnv;
+
+class DisplayTheme : public WidgetEnv {};
+
+// A display gets the default theme when it is registered, without any further call: a second display shares
+// the same theme, and a button made on it is styled by it.
+TEST_F(DisplayTheme, RegisteredDisplaysCarryTheDefaultTheme)
+{
+    EXPECT_EQ(disp->theme, lv_theme_default_get());
+    static lv_color_t buf2[64 * 8];
+    static lv_disp_draw_buf_t db2;
+    static lv_disp_drv_t drv2;
+    lv_disp_draw_buf_init(&db2, buf2, nullptr, 64 * 8);
+    lv_disp_drv_init(&drv2);
+    drv2.hor_res = 64;
+    drv2.ver_res = 64;
+    drv2.flush_cb = [](lv_disp_drv_t *d, const lv_area_t *, lv_color_t *) { lv_disp_flush_ready(d); };
+    drv2.draw_buf = &db2;
+    lv_disp_t *second = lv_disp_drv_register(&drv2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->theme, nullptr);
+    EXPECT_EQ(second->theme, disp->theme);
+    lv_obj_t *btn = lv_btn_create(lv_disp_get_scr_act(second));
+    EXPECT_GT(lv_obj_get_style_radius(btn, LV_PART_MAIN), 0);
+    EXPECT_EQ(lv_obj_get_style_bg_color(btn, LV_PART_MAIN).full, lv_theme_get_color_primary(btn).full);
+    lv_disp_remove(second);
+}
+
+} // namespace
