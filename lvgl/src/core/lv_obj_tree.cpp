@@ -77,7 +77,11 @@ void lv_obj_clean(lv_obj_t *obj)
             return;
         child = lv_obj_get_child(obj, 0);
     }
+    uint32_t dels = del_count;
     lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
+    /* A scroll handler may have deleted obj. */
+    if (dels != del_count && !lv_obj_is_valid(obj))
+        return;
     if (obj->spec_attr) {
         obj->spec_attr->scroll.x = 0;
         obj->spec_attr->scroll.y = 0;
