@@ -81,6 +81,7 @@
 /* Layouts and themes. */
 #define LV_USE_FLEX 1
 #define LV_USE_GRID 1
-#define LV_USE_THEME_DEFAULT 0
+#define LV_USE_THEME_DEFAULT 1
+#define LV_THEME_DEFAULT_DARK 0
 #define LV_USE_THEME_BASIC 1
 #define LV_USE_THEME_MONO 1

@@ -519,7 +519,7 @@ TEST_F(ImgDecoder, DeinitClosesCachedPicturesAndASecondInitReplacesTheDecoder)
     EXPECT_EQ(lv_img_decoder_get_info(src[0], &h), LV_RES_INV) << "no decoder left behind";
 }
 
-TEST_F(ImgDecoder, WithoutAWorkBufferEveryOpenFails)
+TEST_F(ImgDecoder, WithoutAWorkBufferEveryOpenFailsAndWithoutRoomThereIsNoDecoder)
 {
     if (!fakes::pool_is_real()) {
         GTEST_SKIP() << "needs the pool's real figures";
@@ -536,6 +536,17 @@ TEST_F(ImgDecoder, WithoutAWorkBufferEveryOpenFails)
     lv_img_header_t h;
     EXPECT_EQ(lv_img_decoder_get_info(src[0], &h), LV_RES_OK);
     EXPECT_EQ(_lv_img_cache_open(src[0], lv_color_black(), 0), nullptr);
+
+    // With no room for the decoder itself the set-up gives none and leaves nothing behind.
+    lvgl_port_img_decoder_deinit();
+    const u32 blocks = qel_mem_get_block_count();
+    {
+        fakes::pool_filler fill(0);
+        EXPECT_EQ(lvgl_port_img_decoder_init(800, 480), nullptr);
+        EXPECT_EQ(lvgl_port_img_decoder_get_buf(), nullptr);
+    }
+    EXPECT_EQ(qel_mem_get_block_count(), blocks);
+    EXPECT_EQ(lv_img_decoder_get_info(src[0], &h), LV_RES_INV);
 }
 
 // A memory binding over the pool that refuses any allocation that would take the decoder's live bytes

@@ -44,6 +44,9 @@ class LvEnv : public ::testing::Test {
         drv.user_data = this;
         disp = lv_disp_drv_register(&drv);
         ASSERT_NE(disp, nullptr);
+        // The core is observed without the default theme: only the styles a test sets apply.
+        lv_disp_set_theme(disp, nullptr);
+        lv_obj_remove_style_all(lv_scr_act());
     }
 
     void TearDown() override

@@ -294,6 +294,19 @@ TEST_F(LvObj, DeleteHandlerDeletingItsParentIsSafe)
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
 }
 
+TEST_F(LvObj, CleanStopsWhenAChildHandlerDeletesTheCleanedParent)
+{
+    lv_obj_t *p = lv_obj_create(lv_scr_act());
+    lv_obj_t *first = lv_obj_create(p);
+    lv_obj_create(p);
+    lv_obj_create(p);
+    lv_obj_add_event_cb(
+        first, [](lv_event_t *e) { lv_obj_del(lv_obj_get_parent(lv_event_get_target(e))); }, LV_EVENT_DELETE, nullptr);
+    lv_obj_clean(p);
+    EXPECT_FALSE(lv_obj_is_valid(p));
+    EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
+}
+
 TEST_F(LvObj, FlagsAndStates)
 {
     lv_obj_t *o = lv_obj_create(lv_scr_act());

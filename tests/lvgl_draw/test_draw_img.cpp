@@ -125,6 +125,46 @@ TEST_F(Img, AlphaFormatsBlendByTheirAlphaByte)
     lv_img_decoder_delete(dec);
 }
 
+TEST_F(Img, AlphaOnlyAndIndexedFormatsAreReadLineByLine)
+{
+    // Alpha only, 4 bits: the colour is the recolour.
+    lv_img_dsc_t *a4 = lv_img_buf_alloc(3, 2, LV_IMG_CF_ALPHA_4BIT);
+    ASSERT_NE(a4, nullptr);
+    lv_img_buf_set_px_alpha(a4, 1, 0, 255);
+    lv_img_buf_set_px_alpha(a4, 2, 1, 255);
+    // Indexed, 1 bit: two palette colours, index 1 where set.
+    lv_img_dsc_t *i1 = lv_img_buf_alloc(3, 2, LV_IMG_CF_INDEXED_1BIT);
+    ASSERT_NE(i1, nullptr);
+    lv_img_buf_set_palette(i1, 0, lv_color_make(255, 0, 0));
+    lv_img_buf_set_palette(i1, 1, lv_color_make(0, 0, 255));
+    ((uint8_t *)i1->data)[8] = 0x40; // row 0: 0 1 0
+    ((uint8_t *)i1->data)[9] = 0x20; // row 1: 0 0 1
+    struct Case {
+        lv_img_dsc_t *img;
+        uint16_t set, unset; // colour where the pixel is set, and where it is not
+    } cases[] = {{a4, lv_color_make(0, 255, 0).full, 0},
+                 {i1, lv_color_make(0, 0, 255).full, lv_color_make(255, 0, 0).full}};
+    for (const auto &c : cases) {
+        DrawCanvas cv(5, 4);
+        lv_draw_img_dsc_t d;
+        lv_draw_img_dsc_init(&d);
+        d.recolor = lv_color_make(0, 255, 0);
+        lv_area_t coords = A(1, 1, 3, 2);
+        lv_area_t clip = A(0, 0, 4, 3);
+        lv_draw_img(&coords, &clip, c.img, &d);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 3; x++) {
+                bool set = (x == 1 && y == 0) || (x == 2 && y == 1);
+                EXPECT_EQ(cv.raw((lv_coord_t)(1 + x), (lv_coord_t)(1 + y)), set ? c.set : c.unset) << x << "," << y;
+            }
+        EXPECT_EQ(cv.raw(0, 0), 0);
+        EXPECT_EQ(cv.raw(4, 3), 0);
+    }
+    lv_img_cache_invalidate_src(nullptr);
+    lv_img_buf_free(a4);
+    lv_img_buf_free(i1);
+}
+
 TEST_F(Img, RecolourMixesTowardsTheRecolourKeepingAlpha)
 {
     TestImg img(2, 1, LV_IMG_CF_TRUE_COLOR_ALPHA, [](int x, int) -> lv_opa_t { return x ? 255 : 0; });
@@ -318,6 +358,21 @@ TEST_F(Img, AFailedDrawShowsNoData)
             for (int x = 0; x < 60; x++)
                 ASSERT_EQ(cv.raw((lv_coord_t)x, (lv_coord_t)y), 0xFFFF);
     }
+}
+
+// A variable source shorter than lv_img_dsc_t (a 4-byte picture reference that another decoder would claim)
+// is probed without reading past its end; the pool block holds exactly its 4 bytes.
+TEST_F(Img, ShortVariableSourcesAreNotReadAsImageDescriptors)
+{
+    uint16_t *ref = (uint16_t *)lv_mem_alloc(4);
+    ASSERT_NE(ref, nullptr);
+    ref[0] = 0x001F;
+    ref[1] = 7;
+    lv_img_header_t header;
+    EXPECT_EQ(lv_img_decoder_get_info(ref, &header), LV_RES_INV);
+    lv_img_decoder_dsc_t dsc;
+    EXPECT_EQ(lv_img_decoder_open(&dsc, ref, lv_color_black(), 0), LV_RES_INV);
+    lv_mem_free(ref);
 }
 
 TEST_F(Img, SourceTypeByFirstByte)

@@ -2,6 +2,7 @@
 // (alignment, letter and line space, clipping).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "draw_canvas.h"
@@ -251,6 +252,65 @@ TEST_F(Label, SelectedLettersGetTheSelectionBackground)
                 blue += cv.raw((lv_coord_t)x, (lv_coord_t)y) == lv_color_make(0, 0, 255).full;
         EXPECT_EQ(blue > 0, selected) << "letter " << k;
     }
+}
+
+TEST_F(Label, HintSkipsToTheRememberedLineWithTheSamePixels)
+{
+    static char text[200 * 12 + 1];
+    text[0] = '\0';
+    for (int i = 0; i < 200; i++) {
+        char line[16];
+        snprintf(line, sizeof(line), "line %03d\n", i);
+        strcat(text, line);
+    }
+    lv_draw_label_hint_t hint = {-1, 0, 0};
+    for (int top : {-2000, -2000, -2013, -2300, -1500}) {
+        lv_area_t coords = A(0, top, 79, top + 200 * F->line_height);
+        lv_area_t clip = A(0, 0, 79, 39);
+        DrawCanvas plain(80, 40);
+        lv_draw_label_dsc_t d = white_text();
+        lv_draw_label(&coords, &clip, &d, text, nullptr);
+        uint64_t want = plain.hash();
+        DrawCanvas hinted(80, 40);
+        lv_draw_label(&coords, &clip, &d, text, &hint);
+        EXPECT_EQ(hinted.hash(), want) << top;
+        EXPECT_GT(hint.line_start, 0) << top;
+        EXPECT_LE(hint.y + top, 0) << "the remembered line is above the screen";
+    }
+}
+
+// An encoding in which every byte reads as 'H', to show that measuring and drawing walk through the
+// encoding pointers.
+uint32_t all_h_next(const char *txt, uint32_t *i)
+{
+    uint32_t tmp = 0;
+    if (i == nullptr)
+        i = &tmp;
+    uint32_t c = (uint8_t)txt[*i];
+    (*i)++;
+    return c == 0 ? 0 : c == '\n' ? '\n' : 'H';
+}
+
+TEST_F(Label, MeasuringAndDrawingWalkTheTextThroughTheEncodingPointers)
+{
+    lv_point_t as_h, real;
+    lv_txt_get_size(&real, "ab\nc", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
+    DrawCanvas ref(60, 40);
+    lv_draw_label_dsc_t d = white_text();
+    lv_area_t coords = A(0, 0, 59, 39);
+    lv_draw_label(&coords, &coords, &d, "HH\nH", nullptr);
+
+    auto saved = _lv_txt_encoded_next;
+    _lv_txt_encoded_next = all_h_next;
+    lv_txt_get_size(&as_h, "ab\nc", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
+    DrawCanvas cv(60, 40);
+    lv_draw_label(&coords, &coords, &d, "ab\nc", nullptr);
+    _lv_txt_encoded_next = saved;
+
+    EXPECT_EQ(as_h.x, advances("HH", F, 0));
+    EXPECT_NE(as_h.x, real.x);
+    EXPECT_EQ(as_h.y, real.y);
+    EXPECT_EQ(cv.hash(), ref.hash()) << "drawn as the letters the encoding gives";
 }
 
 } // namespace

@@ -61,12 +61,11 @@ TEST_P(BtnmMap, CountsButtonsAndRowsAndNamesThem)
     EXPECT_EQ(lv_btnmatrix_get_map(m), (const char **)map.data());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Maps, BtnmMap,
-    ::testing::Values(MapCase{"one row ended by an empty text", {"a", "b", "c", ""}, 3, 1},
-                      MapCase{"two rows ended by null", {"1", "2", "\n", "3", nullptr}, 3, 2},
-                      MapCase{"three rows", {"x", "\n", "y", "\n", "z", ""}, 3, 3},
-                      MapCase{"empty map", {""}, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Maps, BtnmMap,
+                         ::testing::Values(MapCase{"one row ended by an empty text", {"a", "b", "c", ""}, 3, 1},
+                                           MapCase{"two rows ended by null", {"1", "2", "\n", "3", nullptr}, 3, 2},
+                                           MapCase{"three rows", {"x", "\n", "y", "\n", "z", ""}, 3, 3},
+                                           MapCase{"empty map", {""}, 0, 1}));
 
 TEST_F(Btnm, DefaultMapAndClassRecord)
 {
@@ -136,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Points, BtnmHit,
                                            HitCase{"top padding within 13 px", 50, 17, 0},
                                            HitCase{"top padding beyond 13 px", 50, 10, LV_BTNMATRIX_BTN_NONE},
                                            HitCase{"bottom padding within 13 px", 150, 82, 1},
-                                           HitCase{"right padding beyond 13 px", 185, 50,
-                                                   LV_BTNMATRIX_BTN_NONE}));
+                                           HitCase{"right padding beyond 13 px", 185, 50, LV_BTNMATRIX_BTN_NONE}));
 
 TEST_F(Btnm, ControlBitsAndOneCheck)
 {
@@ -179,8 +177,8 @@ TEST_F(Btnm, ControlBitsAndOneCheck)
 
 struct PressCase {
     const char *name;
-    lv_btnmatrix_ctrl_t ctrl;           /* of button 0 */
-    std::vector<uint32_t> on_press;     /* VALUE_CHANGED ids after the press */
+    lv_btnmatrix_ctrl_t ctrl;       /* of button 0 */
+    std::vector<uint32_t> on_press; /* VALUE_CHANGED ids after the press */
     std::vector<uint32_t> after_release;
     bool checked_after;
 };
@@ -210,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"popover: on release", LV_BTNMATRIX_CTRL_POPOVER, {}, {0}, false},
                       PressCase{"checkable toggles", LV_BTNMATRIX_CTRL_CHECKABLE, {0}, {0}, true},
                       PressCase{"checkable and checked toggles off",
-                                LV_BTNMATRIX_CTRL_CHECKABLE | LV_BTNMATRIX_CTRL_CHECKED, {0}, {0}, false},
+                                LV_BTNMATRIX_CTRL_CHECKABLE | LV_BTNMATRIX_CTRL_CHECKED,
+                                {0},
+                                {0},
+                                false},
                       PressCase{"disabled: nothing", LV_BTNMATRIX_CTRL_DISABLED, {}, {}, false},
                       PressCase{"hidden: nothing", LV_BTNMATRIX_CTRL_HIDDEN, {}, {}, false}));
 
@@ -358,6 +359,42 @@ TEST_F(Btnm, PressedPopoverIsDrawnRaised)
     EXPECT_TRUE(seen);
     release();
     EXPECT_EQ(value_changed_ids(m), (std::vector<uint32_t>{1}));
+}
+
+} // namespace
+
+namespace {
+
+using wtest::WidgetEnv;
+
+class BtnmKeys : public WidgetEnv {};
+
+TEST_F(BtnmKeys, KeysMoveTheSelectionOverUsableButtonsAndLeaveDropsIt)
+{
+    static const char *map[] = {"a", "b", "c", "\n", "d", "e", ""};
+    lv_obj_t *m = lv_btnmatrix_create(scr);
+    lv_obj_set_size(m, 200, 100);
+    lv_btnmatrix_set_map(m, map);
+    lv_btnmatrix_set_btn_ctrl(m, 1, LV_BTNMATRIX_CTRL_DISABLED);
+    lv_obj_update_layout(m);
+    auto send = [&](uint32_t k) { lv_event_send(m, LV_EVENT_KEY, &k); };
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 0);
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 2) << "the disabled button is skipped";
+    send(LV_KEY_DOWN);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 4) << "the button below";
+    send(LV_KEY_RIGHT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 0) << "wraps round";
+    send(LV_KEY_LEFT);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 4);
+    send(LV_KEY_UP);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 2);
+    lv_event_send(m, LV_EVENT_LEAVE, NULL);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), LV_BTNMATRIX_BTN_NONE);
+    lv_btnmatrix_set_selected_btn(m, 3);
+    lv_event_send(m, LV_EVENT_DEFOCUSED, NULL);
+    EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), LV_BTNMATRIX_BTN_NONE);
 }
 
 } // namespace

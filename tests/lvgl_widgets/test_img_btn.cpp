@@ -111,7 +111,7 @@ struct TransformCase {
     int16_t angle;
     lv_coord_t min_ext; /* the extra draw size is at least this */
     lv_coord_t max_ext;
-    lv_coord_t hit_dx;  /* whether a point this far right of the object's left edge hits */
+    lv_coord_t hit_dx; /* whether a point this far right of the object's left edge hits */
     bool hit;
 };
 
@@ -134,13 +134,12 @@ TEST_P(ImgTransform, ExtraDrawSizeAndHitArea)
     EXPECT_EQ(lv_obj_get_width(img), 20) << "the self size is the image's, not the transformed one";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, ImgTransform,
-    ::testing::Values(TransformCase{"none", 256, 0, 0, 0, 2, true},
-                      TransformCase{"zoom x2 about the centre", 512, 0, 10, 12, 2, true},
-                      TransformCase{"zoom x0.5: outside the drawn image", 128, 0, 0, 0, 2, false},
-                      TransformCase{"zoom x0.5: inside the drawn image", 128, 0, 0, 0, 7, true},
-                      TransformCase{"45 degrees", 256, 450, 5, 12, 2, true}));
+INSTANTIATE_TEST_SUITE_P(Transforms, ImgTransform,
+                         ::testing::Values(TransformCase{"none", 256, 0, 0, 0, 2, true},
+                                           TransformCase{"zoom x2 about the centre", 512, 0, 10, 12, 2, true},
+                                           TransformCase{"zoom x0.5: outside the drawn image", 128, 0, 0, 0, 2, false},
+                                           TransformCase{"zoom x0.5: inside the drawn image", 128, 0, 0, 0, 7, true},
+                                           TransformCase{"45 degrees", 256, 450, 5, 12, 2, true}));
 
 TEST_F(Img, ZoomZeroIsOneAndOffsetsWrap)
 {
@@ -184,8 +183,8 @@ TEST_F(Btn, ClassDefaults)
     lv_obj_t *l = lv_label_create(b);
     lv_label_set_text(l, "OK");
     lv_obj_update_layout(b);
-    EXPECT_EQ(lv_obj_get_width(b), lv_obj_get_width(l) + lv_obj_get_style_pad_left(b, 0) +
-                                       lv_obj_get_style_pad_right(b, 0));
+    EXPECT_EQ(lv_obj_get_width(b),
+              lv_obj_get_width(l) + lv_obj_get_style_pad_left(b, 0) + lv_obj_get_style_pad_right(b, 0));
 }
 
 TEST_F(Btn, PressedStateWhileTouched)

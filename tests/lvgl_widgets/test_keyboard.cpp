@@ -166,7 +166,8 @@ TEST_F(Kb, OkAndCloseGoToTheKeyboardThenTheTextArea)
 
 TEST_F(Kb, CancelHandlerDeletingTheKeyboardStopsTheChain)
 {
-    lv_obj_add_event_cb(kb, [](lv_event_t *e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_CANCEL, NULL);
+    lv_obj_add_event_cb(
+        kb, [](lv_event_t *e) { lv_obj_del(lv_event_get_target(e)); }, LV_EVENT_CANCEL, NULL);
     lv_obj_t *k = kb;
     kb = nullptr;
     lv_btnmatrix_t *b = (lv_btnmatrix_t *)k;

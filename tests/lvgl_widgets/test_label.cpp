@@ -233,3 +233,34 @@ TEST_F(Label, TakesItsParentsTextStyles)
 }
 
 } // namespace
+
+namespace {
+
+class LabelOutside : public wtest::WidgetEnv {};
+
+/* Texts from outside may end inside a multi-byte sequence: the letter walks stop at the terminator. */
+TEST_F(LabelOutside, TruncatedSequencesAreWalkedSafely)
+{
+    const char *texts[] = {"ab\xE2", "\xF0\x9F", "x\n\xC3", "\xEF\x80"};
+    lv_obj_t *l = lv_label_create(scr);
+    lv_obj_t *ta = lv_textarea_create(scr);
+    for (const char *t : texts) {
+        lv_label_set_text(l, t);
+        lv_obj_update_layout(l);
+        lv_point_t far = {1000, 1000};
+        uint32_t n = lv_label_get_letter_on(l, &far);
+        EXPECT_LE(n, (uint32_t)strlen(t));
+        lv_point_t p;
+        lv_label_get_letter_pos(l, n + 5, &p);
+        lv_label_set_long_mode(l, LV_LABEL_LONG_DOT);
+        lv_label_set_long_mode(l, LV_LABEL_LONG_WRAP);
+
+        lv_textarea_set_text(ta, t);
+        lv_textarea_cursor_left(ta);
+        lv_textarea_del_char(ta);
+        lv_textarea_add_text(ta, t);
+        EXPECT_LE(strlen(lv_textarea_get_text(ta)), 2 * strlen(t));
+    }
+}
+
+} // namespace

@@ -40,71 +40,77 @@ TEST_P(TaEdit, Editing)
     EXPECT_EQ(lv_textarea_get_cursor_pos(ta), c.cursor) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ops, TaEdit,
-    ::testing::Values(
-        EditCase{"characters at the end", [](lv_obj_t *t) { lv_textarea_add_char(t, 'a'); lv_textarea_add_char(t, 'b'); },
-                 "ab", 2},
-        EditCase{"text at the cursor",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "held");
-                     lv_textarea_set_cursor_pos(t, 2);
-                     lv_textarea_add_text(t, "LLO wor");
-                 },
-                 "heLLO world", 9},
-        EditCase{"delete left and right",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "abcdef");
-                     lv_textarea_set_cursor_pos(t, 3);
-                     lv_textarea_del_char(t);
-                     lv_textarea_del_char_forward(t);
-                 },
-                 "abef", 2},
-        EditCase{"delete at the start does nothing",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "ab");
-                     lv_textarea_set_cursor_pos(t, 0);
-                     lv_textarea_del_char(t);
-                 },
-                 "ab", 0},
-        EditCase{"delete forward at the end does nothing",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "ab");
-                     lv_textarea_del_char_forward(t);
-                 },
-                 "ab", 2},
-        EditCase{"cursor moves stop at both ends",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "abc");
-                     for (int i = 0; i < 5; i++)
-                         lv_textarea_cursor_left(t);
-                     lv_textarea_cursor_right(t);
-                     lv_textarea_add_char(t, 'X');
-                     for (int i = 0; i < 9; i++)
-                         lv_textarea_cursor_right(t);
-                 },
-                 "aXbc", 4},
-        EditCase{"negative position counts from the end",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "abcd");
-                     lv_textarea_set_cursor_pos(t, -1);
-                 },
-                 "abcd", 3},
-        EditCase{"multi-byte characters count as one",
-                 [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "a" LV_SYMBOL_OK "b");
-                     lv_textarea_set_cursor_pos(t, 2);
-                     lv_textarea_del_char(t);
-                     lv_textarea_add_char(t, _lv_txt_unicode_to_encoded(0xF00C)); /* LV_SYMBOL_OK again */
-                 },
-                 "a" LV_SYMBOL_OK "b", 2},
-        EditCase{"keys", [](lv_obj_t *t) {
-                     lv_textarea_set_text(t, "abc");
-                     uint32_t keys[] = {LV_KEY_HOME, 'x', LV_KEY_END, LV_KEY_BACKSPACE, LV_KEY_LEFT, LV_KEY_DEL, LV_KEY_ENTER};
-                     for (uint32_t k : keys)
-                         lv_event_send(t, LV_EVENT_KEY, &k);
-                 },
-                 "xa\n", 3}));
+INSTANTIATE_TEST_SUITE_P(Ops, TaEdit,
+                         ::testing::Values(EditCase{"characters at the end",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_add_char(t, 'a');
+                                                        lv_textarea_add_char(t, 'b');
+                                                    },
+                                                    "ab", 2},
+                                           EditCase{"text at the cursor",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "held");
+                                                        lv_textarea_set_cursor_pos(t, 2);
+                                                        lv_textarea_add_text(t, "LLO wor");
+                                                    },
+                                                    "heLLO world", 9},
+                                           EditCase{"delete left and right",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "abcdef");
+                                                        lv_textarea_set_cursor_pos(t, 3);
+                                                        lv_textarea_del_char(t);
+                                                        lv_textarea_del_char_forward(t);
+                                                    },
+                                                    "abef", 2},
+                                           EditCase{"delete at the start does nothing",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "ab");
+                                                        lv_textarea_set_cursor_pos(t, 0);
+                                                        lv_textarea_del_char(t);
+                                                    },
+                                                    "ab", 0},
+                                           EditCase{"delete forward at the end does nothing",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "ab");
+                                                        lv_textarea_del_char_forward(t);
+                                                    },
+                                                    "ab", 2},
+                                           EditCase{"cursor moves stop at both ends",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "abc");
+                                                        for (int i = 0; i < 5; i++)
+                                                            lv_textarea_cursor_left(t);
+                                                        lv_textarea_cursor_right(t);
+                                                        lv_textarea_add_char(t, 'X');
+                                                        for (int i = 0; i < 9; i++)
+                                                            lv_textarea_cursor_right(t);
+                                                    },
+                                                    "aXbc", 4},
+                                           EditCase{"negative position counts from the end",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "abcd");
+                                                        lv_textarea_set_cursor_pos(t, -1);
+                                                    },
+                                                    "abcd", 3},
+                                           EditCase{"multi-byte characters count as one",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "a" LV_SYMBOL_OK "b");
+                                                        lv_textarea_set_cursor_pos(t, 2);
+                                                        lv_textarea_del_char(t);
+                                                        lv_textarea_add_char(t, _lv_txt_unicode_to_encoded(
+                                                                                    0xF00C)); /* LV_SYMBOL_OK again */
+                                                    },
+                                                    "a" LV_SYMBOL_OK "b", 2},
+                                           EditCase{"keys",
+                                                    [](lv_obj_t *t) {
+                                                        lv_textarea_set_text(t, "abc");
+                                                        uint32_t keys[] = {LV_KEY_HOME,      'x',         LV_KEY_END,
+                                                                           LV_KEY_BACKSPACE, LV_KEY_LEFT, LV_KEY_DEL,
+                                                                           LV_KEY_ENTER};
+                                                        for (uint32_t k : keys)
+                                                            lv_event_send(t, LV_EVENT_KEY, &k);
+                                                    },
+                                                    "xa\n", 3}));
 
 TEST_F(Ta, EditsReportValueChanged)
 {
@@ -250,17 +256,17 @@ TEST_P(TaLimit, LengthAndCharacterFilters)
     EXPECT_EQ(lv_textarea_get_cursor_pos(ta), _lv_txt_get_encoded_length(c.expected)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, TaLimit,
-    ::testing::Values(LimitCase{"no limits", 0, nullptr, "abc", "def", "abcdef"},
-                      LimitCase{"set text is cut at the length", 4, nullptr, "abcdef", "", "abcd"},
-                      LimitCase{"added text stops at the length", 4, nullptr, "ab", "cdef", "abcd"},
-                      LimitCase{"digits only", 0, "0123456789", "1a2b", "3.4", "1234"},
-                      LimitCase{"both", 3, "0123456789", "12x", "345", "123"},
-                      LimitCase{"multi-byte characters count once", 2, nullptr, LV_SYMBOL_OK "ab", "",
-                                LV_SYMBOL_OK "a"},
-                      LimitCase{"multi-byte accepted characters", 0, "a" LV_SYMBOL_OK, "b" LV_SYMBOL_OK "a",
-                                LV_SYMBOL_CLOSE, LV_SYMBOL_OK "a"}));
+INSTANTIATE_TEST_SUITE_P(Limits, TaLimit,
+                         ::testing::Values(LimitCase{"no limits", 0, nullptr, "abc", "def", "abcdef"},
+                                           LimitCase{"set text is cut at the length", 4, nullptr, "abcdef", "", "abcd"},
+                                           LimitCase{"added text stops at the length", 4, nullptr, "ab", "cdef",
+                                                     "abcd"},
+                                           LimitCase{"digits only", 0, "0123456789", "1a2b", "3.4", "1234"},
+                                           LimitCase{"both", 3, "0123456789", "12x", "345", "123"},
+                                           LimitCase{"multi-byte characters count once", 2, nullptr, LV_SYMBOL_OK "ab",
+                                                     "", LV_SYMBOL_OK "a"},
+                                           LimitCase{"multi-byte accepted characters", 0, "a" LV_SYMBOL_OK,
+                                                     "b" LV_SYMBOL_OK "a", LV_SYMBOL_CLOSE, LV_SYMBOL_OK "a"}));
 
 TEST_F(Ta, CursorMovesBetweenLinesKeepingItsColumn)
 {

@@ -193,13 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"button: checked is secondary", lv_btn_create, LV_PART_MAIN, LV_STATE_CHECKED, LV_STYLE_BG_COLOR,
                   c16(lv_palette_main(LV_PALETTE_RED))},
         ClassCase{"button: white text", lv_btn_create, LV_PART_MAIN, 0, LV_STYLE_TEXT_COLOR, c16(lv_color_white())},
+        ClassCase{"button: grows when pressed", lv_btn_create, LV_PART_MAIN, LV_STATE_PRESSED, LV_STYLE_TRANSFORM_WIDTH,
+                  _LV_DPX_CALC(LV_DPI_DEF, 3)},
         ClassCase{"text area: no cursor unfocused", lv_textarea_create, LV_PART_CURSOR, 0, LV_STYLE_BORDER_WIDTH, 0},
         ClassCase{"text area: cursor when focused", lv_textarea_create, LV_PART_CURSOR, LV_STATE_FOCUSED,
                   LV_STYLE_BORDER_WIDTH, _LV_DPX_CALC(LV_DPI_DEF, 2)},
         ClassCase{"text area: cursor left side", lv_textarea_create, LV_PART_CURSOR, LV_STATE_FOCUSED,
                   LV_STYLE_BORDER_SIDE, LV_BORDER_SIDE_LEFT},
-        ClassCase{"text area: cursor blink", lv_textarea_create, LV_PART_CURSOR, LV_STATE_FOCUSED,
-                  LV_STYLE_ANIM_TIME, 400},
+        ClassCase{"text area: cursor blink", lv_textarea_create, LV_PART_CURSOR, LV_STATE_FOCUSED, LV_STYLE_ANIM_TIME,
+                  400},
         ClassCase{"text area: focus outline", lv_textarea_create, LV_PART_MAIN, LV_STATE_FOCUS_KEY,
                   LV_STYLE_OUTLINE_WIDTH, _LV_DPX_CALC(LV_DPI_DEF, 3)},
         ClassCase{"matrix: items", lv_btnmatrix_create, LV_PART_ITEMS, 0, LV_STYLE_BG_OPA, LV_OPA_COVER},
@@ -209,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                   LV_STYLE_COLOR_FILTER_OPA, 35},
         ClassCase{"keyboard: white keys", lv_keyboard_create, LV_PART_ITEMS, 0, LV_STYLE_BG_COLOR,
                   c16(lv_color_white())},
-        ClassCase{"keyboard: checked keys grey", lv_keyboard_create, LV_PART_ITEMS, LV_STATE_CHECKED,
-                  LV_STYLE_BG_COLOR, c16(lv_palette_lighten(LV_PALETTE_GREY, 2))},
+        ClassCase{"keyboard: checked keys grey", lv_keyboard_create, LV_PART_ITEMS, LV_STATE_CHECKED, LV_STYLE_BG_COLOR,
+                  c16(lv_palette_lighten(LV_PALETTE_GREY, 2))},
         ClassCase{"keyboard: screen-like background", lv_keyboard_create, LV_PART_MAIN, 0, LV_STYLE_BG_COLOR,
                   c16(lv_palette_lighten(LV_PALETTE_GREY, 4))},
         ClassCase{"label: no background", lv_label_create, LV_PART_MAIN, 0, LV_STYLE_BG_OPA, LV_OPA_TRANSP},
@@ -248,6 +250,38 @@ TEST_F(Theme, BasicAndMonoThemesStyleByClass)
     EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(o, LV_PART_MAIN), lv_color_black()));
     EXPECT_TRUE(lv_color_eq(lv_obj_get_style_border_color(o, LV_PART_MAIN), lv_color_white()));
     lv_disp_set_theme(disp, theme);
+}
+
+} // namespace
+
+namespace {
+
+using wtest::WidgetEnv;
+
+class DisplayTheme : public WidgetEnv {};
+
+// A display gets the default theme when it is registered, without any further call: a second display shares
+// the same theme, and a button made on it is styled by it.
+TEST_F(DisplayTheme, RegisteredDisplaysCarryTheDefaultTheme)
+{
+    EXPECT_EQ(disp->theme, lv_theme_default_get());
+    static lv_color_t buf2[64 * 8];
+    static lv_disp_draw_buf_t db2;
+    static lv_disp_drv_t drv2;
+    lv_disp_draw_buf_init(&db2, buf2, nullptr, 64 * 8);
+    lv_disp_drv_init(&drv2);
+    drv2.hor_res = 64;
+    drv2.ver_res = 64;
+    drv2.flush_cb = [](lv_disp_drv_t *d, const lv_area_t *, lv_color_t *) { lv_disp_flush_ready(d); };
+    drv2.draw_buf = &db2;
+    lv_disp_t *second = lv_disp_drv_register(&drv2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->theme, nullptr);
+    EXPECT_EQ(second->theme, disp->theme);
+    lv_obj_t *btn = lv_btn_create(lv_disp_get_scr_act(second));
+    EXPECT_GT(lv_obj_get_style_radius(btn, LV_PART_MAIN), 0);
+    EXPECT_EQ(lv_obj_get_style_bg_color(btn, LV_PART_MAIN).full, lv_theme_get_color_primary(btn).full);
+    lv_disp_remove(second);
 }
 
 } // namespace

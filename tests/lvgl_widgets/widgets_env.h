@@ -81,8 +81,8 @@ class WidgetEnv : public ::testing::Test {
         drv.draw_buf = &draw_buf;
         disp = lv_disp_drv_register(&drv);
         ASSERT_NE(disp, nullptr);
-        theme = lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE), lv_palette_main(LV_PALETTE_RED),
-                                      false, LV_FONT_DEFAULT);
+        theme = lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE), lv_palette_main(LV_PALETTE_RED), false,
+                                      LV_FONT_DEFAULT);
         lv_disp_set_theme(disp, theme);
         scr = lv_obj_create(NULL);
         lv_disp_load_scr(scr);

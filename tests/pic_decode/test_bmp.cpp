@@ -3,6 +3,8 @@
 
 #include "components/utilities/pic_decode/bmp/qel_bmp_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
+#include "hmi/port/hmi_pic.h"
+#include "hmi/port/pc/pc_drv_pic.h"
 #include "support/log_lines.h"
 
 #include <algorithm>
@@ -210,6 +212,23 @@ TEST(Bmp, InfoReportsAbsoluteHeightAndRefusesBadHeaders)
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, not_bm.data(), (uint32_t)not_bm.size(), &info), -3);
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, bottom_up.data(), 33, &info), -1);
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, bottom_up.data(), 0, &info), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The platform's picture binding hands decodes to this registry: hmi_pic_decode reaches the BMP decoder.
+TEST(Bmp, ThePictureBindingReachesTheRegistry)
+{
+    register_bmp();
+    ASSERT_EQ(pc_drv_pic_init(), 0);
+    std::vector<uint8_t> bmp = make_bmp(3, 2, 24, 0, rows_of(kBottom24, kTop24));
+    std::vector<uint16_t> out(6, 0x5A5A);
+    ASSERT_EQ(hmi_pic_decode(PIC_DECODE_TYPE_BMP, 1, bmp.data(), (uint32_t)bmp.size(), out.data(),
+                             (uint32_t)(out.size() * 2)),
+              0);
+    EXPECT_EQ(out, kWant565);
 }
 
 } // namespace

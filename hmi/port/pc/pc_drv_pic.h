@@ -4,5 +4,5 @@
  */
 #pragma once
 
-/** Register the picture decoder; 0. */
+/** Register the decoder registry as the picture-decode binding; 0. */
 int pc_drv_pic_init(void);

@@ -72,10 +72,16 @@ void lv_obj_clean(lv_obj_t *obj)
     lv_obj_invalidate(obj);
     lv_obj_t *child = lv_obj_get_child(obj, 0);
     while (child) {
-        obj_del_core(child);
+        /* A child's DELETE handler may delete obj itself; then nothing of it may be touched. */
+        if (!obj_del_core(child) && !lv_obj_is_valid(obj))
+            return;
         child = lv_obj_get_child(obj, 0);
     }
+    uint32_t dels = del_count;
     lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
+    /* A scroll handler may have deleted obj. */
+    if (dels != del_count && !lv_obj_is_valid(obj))
+        return;
     if (obj->spec_attr) {
         obj->spec_attr->scroll.x = 0;
         obj->spec_attr->scroll.y = 0;

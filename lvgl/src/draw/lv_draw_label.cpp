@@ -13,6 +13,9 @@
 #include "../misc/lv_math.h"
 #include "../misc/lv_mem.h"
 
+/* How far (px) above the screen a remembered line may be, and how far the text may move, for the hint. */
+#define LABEL_HINT_UPDATE_TH 1024
+
 void lv_draw_label_dsc_init(lv_draw_label_dsc_t *dsc)
 {
     lv_memset_00(dsc, sizeof(lv_draw_label_dsc_t));
@@ -80,7 +83,6 @@ static void draw_decor(const lv_draw_label_dsc_t *dsc, const lv_area_t *mask, lv
 void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw_label_dsc_t *dsc, const char *txt,
                    lv_draw_label_hint_t *hint)
 {
-    (void)hint;
     if (dsc == NULL || coords == NULL || mask == NULL || dsc->opa <= LV_OPA_MIN)
         return;
     if (txt == NULL || txt[0] == '\0')
@@ -105,6 +107,17 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
 
     int32_t pos_y = coords->y1 + dsc->ofs_y;
     uint32_t line_start = 0;
+
+    /* A long text scrolled up: start from the line remembered in the hint, unless the text moved too far
+     * since it was saved. */
+    if (hint && dsc->ofs_y == 0 && coords->y1 < 0) {
+        if (LV_ABS(hint->coord_y - coords->y1) > LABEL_HINT_UPDATE_TH - 2 * line_height)
+            hint->line_start = -1;
+        if (hint->line_start >= 0) {
+            line_start = (uint32_t)hint->line_start;
+            pos_y += hint->y;
+        }
+    }
     uint32_t line_end = line_start + _lv_txt_get_next_line(&txt[line_start], font, dsc->letter_space, w, dsc->flag);
 
     /* Skip the lines above the clip area. */
@@ -114,6 +127,12 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
             return;
         line_end += _lv_txt_get_next_line(&txt[line_start], font, dsc->letter_space, w, dsc->flag);
         pos_y += line_height;
+        /* Remember a line a little above the screen's top for the next draw. */
+        if (hint && dsc->ofs_y == 0 && pos_y >= -LABEL_HINT_UPDATE_TH && hint->line_start < 0) {
+            hint->line_start = (int32_t)line_start;
+            hint->y = pos_y - coords->y1;
+            hint->coord_y = coords->y1;
+        }
     }
 
     bool sel = dsc->sel_start != LV_DRAW_LABEL_NO_TXT_SEL && dsc->sel_end != LV_DRAW_LABEL_NO_TXT_SEL;

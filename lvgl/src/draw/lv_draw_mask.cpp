@@ -386,18 +386,36 @@ static lv_draw_mask_res_t radius_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, l
     int32_t cxl2 = 2 * (r->x1 + rad), cxr2 = 2 * (r->x2 + 1 - rad);
     int32_t cy2 = abs_y < r->y1 + rad ? 2 * (r->y1 + rad) : 2 * (r->y2 + 1 - rad);
     int32_t py2 = 2 * abs_y + 1;
+    /* On this row, pixels within in_hw of a centre are covered and beyond out_hw uncovered (the same
+     * bounds circle_cov tests); only those between need the distance. */
+    int64_t dy = py2 - cy2, dy2 = dy * dy;
+    int64_t rin = 2 * rad - 1, rout = 2 * rad + 1;
+    int64_t in_hw = (rin > 0 && rin * rin >= dy2) ? isqrt64((uint64_t)(rin * rin - dy2)) : -1;
+    int64_t out_hw = rout * rout >= dy2 ? isqrt64((uint64_t)(rout * rout - dy2)) : -1;
+    /* The run between the two circles' covered parts is fully covered. */
+    int64_t full_l = LV_MAX((int64_t)r->x1, (cxl2 - in_hw) >> 1),
+            full_r = LV_MIN((int64_t)r->x2, (cxr2 + in_hw - 1) >> 1);
     for (int32_t x = abs_x; x <= x_end; x++) {
+        if (x >= full_l && x <= full_r) {
+            int32_t run_end = (int32_t)LV_MIN((int64_t)x_end, full_r);
+            if (outer)
+                lv_memset_00(&mask_buf[x - abs_x], (size_t)(run_end - x + 1));
+            x = run_end;
+            continue;
+        }
         lv_opa_t c;
         if (x < r->x1 || x > r->x2)
             c = 0;
         else {
             int32_t px2 = 2 * x + 1;
-            if (px2 < cxl2)
-                c = circle_cov(px2, py2, cxl2, cy2, 2 * rad);
-            else if (px2 > cxr2)
-                c = circle_cov(px2, py2, cxr2, cy2, 2 * rad);
-            else
+            int32_t cx2 = px2 < cxl2 ? cxl2 : (px2 > cxr2 ? cxr2 : px2);
+            int64_t adx = px2 > cx2 ? px2 - cx2 : cx2 - px2;
+            if (adx <= in_hw)
                 c = 255;
+            else if (adx > out_hw)
+                c = 0;
+            else
+                c = circle_cov(px2, py2, cx2, cy2, 2 * rad);
         }
         if (outer)
             c = (lv_opa_t)(255 - c);

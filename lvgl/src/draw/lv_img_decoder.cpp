@@ -44,9 +44,8 @@ lv_res_t lv_img_decoder_get_info(const void *src, lv_img_header_t *header)
     lv_memset_00(header, sizeof(lv_img_header_t));
     if (src == NULL)
         return LV_RES_INV;
-    lv_img_src_t src_type = lv_img_src_get_type(src);
-    if (src_type == LV_IMG_SRC_VARIABLE && ((const lv_img_dsc_t *)src)->data == NULL)
-        return LV_RES_INV;
+    /* A variable source is only known to be an lv_img_dsc_t once a decoder claims it (other decoders take
+     * shorter records), so its fields are checked by the built-in decoder, never here. */
     ll_ready();
     lv_img_decoder_t *d;
     for (d = (lv_img_decoder_t *)_lv_ll_get_head(&decoder_ll); d;
@@ -63,8 +62,6 @@ lv_res_t lv_img_decoder_open(lv_img_decoder_dsc_t *dsc, const void *src, lv_colo
     if (src == NULL)
         return LV_RES_INV;
     lv_img_src_t src_type = lv_img_src_get_type(src);
-    if (src_type == LV_IMG_SRC_VARIABLE && ((const lv_img_dsc_t *)src)->data == NULL)
-        return LV_RES_INV;
 
     dsc->color = color;
     dsc->src_type = src_type;

@@ -9,6 +9,7 @@
 #include "../core/lv_disp.h"
 #include "../misc/lv_ll.h"
 #include "../misc/lv_mem.h"
+#include "../themes/default/lv_theme_default.h"
 
 static struct {
     lv_ll_t disp_ll;
@@ -66,6 +67,14 @@ lv_disp_t *lv_disp_drv_register(lv_disp_drv_t *driver)
         driver->full_refresh = 0;
     disp->bg_color = lv_color_white();
     disp->bg_opa = LV_OPA_COVER;
+#if LV_USE_THEME_DEFAULT
+    /* Every display gets the default theme, made once and shared. */
+    if (!lv_theme_default_is_inited())
+        disp->theme = lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE), lv_palette_main(LV_PALETTE_RED),
+                                            LV_THEME_DEFAULT_DARK, LV_FONT_DEFAULT);
+    else
+        disp->theme = lv_theme_default_get();
+#endif
     disp->act_scr = lv_obj_create(NULL);
     disp->top_layer = lv_obj_create(NULL);
     disp->sys_layer = lv_obj_create(NULL);

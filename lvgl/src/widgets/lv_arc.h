@@ -25,7 +25,7 @@ typedef enum {
 
 typedef struct {
     lv_obj_t obj;
-    uint16_t rotation;          /**< degrees added to every angle */
+    uint16_t rotation; /**< degrees added to every angle */
     uint16_t indic_angle_start;
     uint16_t indic_angle_end;
     uint16_t bg_angle_start;
@@ -34,9 +34,9 @@ typedef struct {
     int16_t min_value;
     int16_t max_value;
     uint16_t dragging : 1;
-    uint16_t type : 2;          /**< an lv_arc_mode_t */
-    uint16_t min_close : 1;     /**< the last drag was nearer the minimum */
-    uint16_t chg_rate;          /**< most degrees per second a drag moves the value */
+    uint16_t type : 2;      /**< an lv_arc_mode_t */
+    uint16_t min_close : 1; /**< the last drag was nearer the minimum */
+    uint16_t chg_rate;      /**< most degrees per second a drag moves the value */
     uint32_t last_tick;
     int16_t last_angle;
 } lv_arc_t;

@@ -457,8 +457,8 @@ static void draw_main(lv_event_t *e)
         if (btn_inactive(ctrl)) {
             btn_state |= LV_STATE_DISABLED;
         } else if (btn_i == btnm->btn_id_sel) {
-            btn_state |= (lv_state_t)(state_ori & (LV_STATE_PRESSED | LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY |
-                                                   LV_STATE_EDITED));
+            btn_state |=
+                (lv_state_t)(state_ori & (LV_STATE_PRESSED | LV_STATE_FOCUSED | LV_STATE_FOCUS_KEY | LV_STATE_EDITED));
         }
 
         lv_area_t btn_area = btnm->button_areas[btn_i];
@@ -532,9 +532,7 @@ static void handle_key(lv_obj_t *obj, uint32_t c)
     if (btnm->btn_cnt == 0)
         return;
     invalidate_button_area(obj, btnm->btn_id_sel);
-    auto usable = [&](uint16_t i) {
-        return !btn_hidden(btnm->ctrl_bits[i]) && !btn_inactive(btnm->ctrl_bits[i]);
-    };
+    auto usable = [&](uint16_t i) { return !btn_hidden(btnm->ctrl_bits[i]) && !btn_inactive(btnm->ctrl_bits[i]); };
     uint16_t cnt = btnm->btn_cnt;
     if (c == LV_KEY_RIGHT || c == LV_KEY_LEFT) {
         int step = (c == LV_KEY_RIGHT) ? 1 : -1;

@@ -15,9 +15,9 @@
 enum {
     _LV_BTNMATRIX_WIDTH = 0x0007,
     LV_BTNMATRIX_CTRL_HIDDEN = 0x0008,
-    LV_BTNMATRIX_CTRL_NO_REPEAT = 0x0010,  /**< no VALUE_CHANGED on long-press repeat */
+    LV_BTNMATRIX_CTRL_NO_REPEAT = 0x0010, /**< no VALUE_CHANGED on long-press repeat */
     LV_BTNMATRIX_CTRL_DISABLED = 0x0020,
-    LV_BTNMATRIX_CTRL_CHECKABLE = 0x0040,  /**< a release toggles CHECKED */
+    LV_BTNMATRIX_CTRL_CHECKABLE = 0x0040, /**< a release toggles CHECKED */
     LV_BTNMATRIX_CTRL_CHECKED = 0x0080,
     LV_BTNMATRIX_CTRL_CLICK_TRIG = 0x0100, /**< VALUE_CHANGED on release instead of press */
     LV_BTNMATRIX_CTRL_POPOVER = 0x0200,    /**< drawn raised by its height while pressed; VALUE_CHANGED on release */
@@ -39,13 +39,13 @@ typedef bool (*lv_btnmatrix_btn_draw_cb_t)(lv_obj_t *btnm, uint32_t btn_id, cons
 
 typedef struct {
     lv_obj_t obj;
-    const char **map_p;              /**< the caller's map, rows split by "\n", ended by "" or null */
-    lv_area_t *button_areas;         /**< per button, relative to the object */
-    lv_btnmatrix_ctrl_t *ctrl_bits;  /**< per button */
+    const char **map_p;             /**< the caller's map, rows split by "\n", ended by "" or null */
+    lv_area_t *button_areas;        /**< per button, relative to the object */
+    lv_btnmatrix_ctrl_t *ctrl_bits; /**< per button */
     uint16_t btn_cnt;
     uint16_t row_cnt;
-    uint16_t btn_id_sel;             /**< pressed or focused button, LV_BTNMATRIX_BTN_NONE */
-    uint8_t one_check : 1;           /**< at most one button is checked */
+    uint16_t btn_id_sel;   /**< pressed or focused button, LV_BTNMATRIX_BTN_NONE */
+    uint8_t one_check : 1; /**< at most one button is checked */
 } lv_btnmatrix_t;
 
 extern const lv_obj_class_t lv_btnmatrix_class;

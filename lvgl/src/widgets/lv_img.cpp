@@ -298,8 +298,7 @@ static void draw_img(lv_event_t *e)
         lv_cover_check_info_t *info = (lv_cover_check_info_t *)lv_event_get_param(e);
         if (info->res == LV_COVER_RES_MASKED)
             return;
-        if (img->src_type == LV_IMG_SRC_UNKNOWN || img->src_type == LV_IMG_SRC_SYMBOL || img->w <= 0 ||
-            img->h <= 0) {
+        if (img->src_type == LV_IMG_SRC_UNKNOWN || img->src_type == LV_IMG_SRC_SYMBOL || img->w <= 0 || img->h <= 0) {
             info->res = LV_COVER_RES_NOT_COVER;
             return;
         }
@@ -315,8 +314,7 @@ static void draw_img(lv_event_t *e)
         if (zoom == LV_IMG_ZOOM_NONE) {
             a = obj->coords;
         } else {
-            _lv_img_buf_get_transformed_area(&a, lv_obj_get_width(obj), lv_obj_get_height(obj), 0, zoom,
-                                             &img->pivot);
+            _lv_img_buf_get_transformed_area(&a, lv_obj_get_width(obj), lv_obj_get_height(obj), 0, zoom, &img->pivot);
             lv_area_move(&a, obj->coords.x1, obj->coords.y1);
         }
         if (!_lv_area_is_in(info->area, &a, 0))
@@ -429,8 +427,7 @@ static void lv_img_event(const lv_obj_class_t *, lv_event_t *e)
         lv_area_t a;
         if (zoom != LV_IMG_ZOOM_NONE && angle == 0) {
             /* A zoomed image is hit where it is drawn. */
-            _lv_img_buf_get_transformed_area(&a, lv_obj_get_width(obj), lv_obj_get_height(obj), 0, zoom,
-                                             &img->pivot);
+            _lv_img_buf_get_transformed_area(&a, lv_obj_get_width(obj), lv_obj_get_height(obj), 0, zoom, &img->pivot);
             lv_area_move(&a, obj->coords.x1, obj->coords.y1);
         } else {
             a = obj->coords;

@@ -23,9 +23,9 @@ typedef uint8_t lv_img_size_mode_t;
 
 typedef struct {
     lv_obj_t obj;
-    const void *src;  /**< the source; file and symbol texts are copies owned by the object */
+    const void *src; /**< the source; file and symbol texts are copies owned by the object */
     lv_point_t offset;
-    lv_coord_t w;     /**< width of the image (from its header) */
+    lv_coord_t w; /**< width of the image (from its header) */
     lv_coord_t h;
     uint16_t angle;   /**< 0.1 degree */
     lv_point_t pivot; /**< rotation centre, relative to the object */

@@ -25,6 +25,8 @@ const lv_obj_class_t lv_keyboard_class = {
     .instance_size = sizeof(lv_keyboard_t),
 };
 
+/* The maps as rows of keys. */
+// clang-format off
 static const char *const default_kb_map_lc[] = {
     "1#", "q", "w", "e", "r", "t", "y", "u", "i", "o", "p", LV_SYMBOL_BACKSPACE, "\n",
     "ABC", "a", "s", "d", "f", "g", "h", "j", "k", "l", LV_SYMBOL_NEW_LINE, "\n",
@@ -45,13 +47,13 @@ static const char *const default_kb_map_uc[] = {
     "_", "-", "Z", "X", "C", "V", "B", "N", "M", ".", ",", ":", "\n",
     LV_SYMBOL_CLOSE, LV_SYMBOL_LEFT, " ", LV_SYMBOL_RIGHT, LV_SYMBOL_OK, ""};
 
-static const char *const default_kb_map_spec[] = {
+static const char *const default_kb_map_special[] = {
     "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", LV_SYMBOL_BACKSPACE, "\n",
     "abc", "+", "-", "/", "*", "=", "%", "!", "?", "#", "<", ">", "\n",
     "\\", "@", "$", "(", ")", "{", "}", "[", "]", ";", "\"", "'", "\n",
     LV_SYMBOL_KEYBOARD, LV_SYMBOL_LEFT, " ", LV_SYMBOL_RIGHT, LV_SYMBOL_OK, ""};
 
-static const lv_btnmatrix_ctrl_t default_kb_ctrl_spec_map[] = {
+static const lv_btnmatrix_ctrl_t default_kb_ctrl_special_map[] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, LV_BTNMATRIX_CTRL_CHECKED | 2,
     LV_KEYBOARD_CTRL_BTN_FLAGS | 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -70,14 +72,16 @@ static const lv_btnmatrix_ctrl_t default_kb_ctrl_num_map[] = {
     1, 1, 1, 2,
     1, 1, 1, 1, 1};
 
+// clang-format on
+
 /* The maps by mode; the user modes start as the lower-case map. */
-static const char **kb_map[8] = {
-    (const char **)default_kb_map_lc, (const char **)default_kb_map_uc, (const char **)default_kb_map_spec,
-    (const char **)default_kb_map_num, (const char **)default_kb_map_lc, (const char **)default_kb_map_lc,
-    (const char **)default_kb_map_lc, (const char **)default_kb_map_lc};
+static const char **kb_map[8] = {(const char **)default_kb_map_lc,      (const char **)default_kb_map_uc,
+                                 (const char **)default_kb_map_special, (const char **)default_kb_map_num,
+                                 (const char **)default_kb_map_lc,      (const char **)default_kb_map_lc,
+                                 (const char **)default_kb_map_lc,      (const char **)default_kb_map_lc};
 static const lv_btnmatrix_ctrl_t *kb_ctrl[8] = {
-    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_spec_map, default_kb_ctrl_num_map,
-    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map};
+    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_special_map, default_kb_ctrl_num_map,
+    default_kb_ctrl_lc_map, default_kb_ctrl_lc_map, default_kb_ctrl_lc_map,      default_kb_ctrl_lc_map};
 
 static void update_map(lv_obj_t *obj)
 {

@@ -10,7 +10,8 @@
 #include "lv_btnmatrix.h"
 
 /** The control bits of the mode and action keys. */
-#define LV_KEYBOARD_CTRL_BTN_FLAGS (LV_BTNMATRIX_CTRL_NO_REPEAT | LV_BTNMATRIX_CTRL_CLICK_TRIG | LV_BTNMATRIX_CTRL_CHECKED)
+#define LV_KEYBOARD_CTRL_BTN_FLAGS                                                                                     \
+    (LV_BTNMATRIX_CTRL_NO_REPEAT | LV_BTNMATRIX_CTRL_CLICK_TRIG | LV_BTNMATRIX_CTRL_CHECKED)
 
 enum {
     LV_KEYBOARD_MODE_TEXT_LOWER,

@@ -33,19 +33,19 @@ typedef struct {
     lv_obj_t obj;
     char *text;
     union {
-        char *tmp_ptr;                     /**< the characters replaced by the dots, when they do not fit tmp */
-        char tmp[LV_LABEL_DOT_NUM + 1];    /**< the characters replaced by the dots */
+        char *tmp_ptr;                  /**< the characters replaced by the dots, when they do not fit tmp */
+        char tmp[LV_LABEL_DOT_NUM + 1]; /**< the characters replaced by the dots */
     } dot;
-    uint32_t dot_end;                      /**< byte index where the dots start, LV_LABEL_DOT_END_INV: none */
+    uint32_t dot_end; /**< byte index where the dots start, LV_LABEL_DOT_END_INV: none */
     lv_draw_label_hint_t hint;
     uint32_t sel_start;
     uint32_t sel_end;
-    lv_point_t offset;                     /**< text offset of the scrolling modes */
+    lv_point_t offset; /**< text offset of the scrolling modes */
     lv_label_long_mode_t long_mode : 3;
-    uint8_t static_txt : 1;                /**< the text is the caller's, not a copy */
+    uint8_t static_txt : 1; /**< the text is the caller's, not a copy */
     uint8_t recolor : 1;
-    uint8_t expand : 1;                    /**< no wrapping (the scrolling modes) */
-    uint8_t dot_tmp_alloc : 1;             /**< dot.tmp_ptr is allocated */
+    uint8_t expand : 1;        /**< no wrapping (the scrolling modes) */
+    uint8_t dot_tmp_alloc : 1; /**< dot.tmp_ptr is allocated */
 } lv_label_t;
 
 extern const lv_obj_class_t lv_label_class;

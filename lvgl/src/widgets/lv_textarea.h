@@ -26,12 +26,12 @@ typedef struct {
     uint32_t max_length;        /**< most characters (0: no limit) */
     uint16_t pwd_show_time;     /**< ms the last typed character stays visible in password mode */
     struct {
-        lv_coord_t valid_x;     /**< x the cursor keeps when moving up and down */
-        uint32_t pos;           /**< character index */
-        lv_area_t area;         /**< relative to the label */
-        uint32_t txt_byte_pos;  /**< byte index */
-        uint8_t show : 1;       /**< blink phase */
-        uint8_t click_pos : 1;  /**< a click places the cursor */
+        lv_coord_t valid_x;    /**< x the cursor keeps when moving up and down */
+        uint32_t pos;          /**< character index */
+        lv_area_t area;        /**< relative to the label */
+        uint32_t txt_byte_pos; /**< byte index */
+        uint8_t show : 1;      /**< blink phase */
+        uint8_t click_pos : 1; /**< a click places the cursor */
     } cursor;
     uint32_t sel_start;
     uint32_t sel_end;

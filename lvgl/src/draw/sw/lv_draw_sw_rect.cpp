@@ -320,7 +320,18 @@ static void draw_shadow(const lv_area_t *coords, const lv_area_t *clip, const lv
         row.x2 = d.x2;
         for (lv_coord_t y = d.y1; y <= d.y2; y++) {
             bool any = false;
+            /* The object's own pixels on this row get no shadow: skip working them out. */
+            int32_t skip1 = INT32_MAX, skip2 = INT32_MIN;
+            if (y >= coords->y1 && y <= coords->y2) {
+                bool corner_row = y < coords->y1 + r_obj || y > coords->y2 - r_obj;
+                skip1 = coords->x1 + (corner_row ? r_obj : 0);
+                skip2 = coords->x2 - (corner_row ? r_obj : 0);
+            }
             for (lv_coord_t i = 0; i < w; i++) {
+                if (d.x1 + i >= skip1 && d.x1 + i <= skip2) {
+                    mask_buf[i] = 0;
+                    continue;
+                }
                 int32_t dist = rrect_dist16(2 * (d.x1 + i) + 1, 2 * y + 1, x1_2, y1_2, x2_2, y2_2, r2);
                 /* Linear fall-off across the blur width, centred on the edge. */
                 int32_t v = half16 - dist; /* 0 .. 2 * half16 */

@@ -42,6 +42,7 @@ struct theme_styles_t {
     lv_style_t arc_indic;
     lv_style_t arc_indic_primary;
     lv_style_t knob;
+    lv_style_t grow;
 };
 
 enum disp_size_t { DISP_SMALL, DISP_MEDIUM, DISP_LARGE };
@@ -57,9 +58,9 @@ lv_color_filter_dsc_t grey_filter;
 lv_style_transition_dsc_t trans_delayed;
 lv_style_transition_dsc_t trans_normal;
 
-const lv_style_prop_t trans_props[] = {LV_STYLE_BG_OPA,          LV_STYLE_BG_COLOR,         LV_STYLE_TRANSFORM_WIDTH,
-                                       LV_STYLE_TRANSFORM_HEIGHT, LV_STYLE_TRANSLATE_Y,      LV_STYLE_TRANSLATE_X,
-                                       LV_STYLE_TRANSFORM_ZOOM,   LV_STYLE_TRANSFORM_ANGLE,  LV_STYLE_COLOR_FILTER_OPA,
+const lv_style_prop_t trans_props[] = {LV_STYLE_BG_OPA,           LV_STYLE_BG_COLOR,        LV_STYLE_TRANSFORM_WIDTH,
+                                       LV_STYLE_TRANSFORM_HEIGHT, LV_STYLE_TRANSLATE_Y,     LV_STYLE_TRANSLATE_X,
+                                       LV_STYLE_TRANSFORM_ZOOM,   LV_STYLE_TRANSFORM_ANGLE, LV_STYLE_COLOR_FILTER_OPA,
                                        LV_STYLE_COLOR_FILTER_DSC, LV_STYLE_PROP_INV};
 
 lv_coord_t dpx(lv_coord_t n)
@@ -262,6 +263,11 @@ void style_init()
     style_init_reset(&styles.arc_indic_primary);
     lv_style_set_arc_color(&styles.arc_indic_primary, theme.color_primary);
 
+    /* Pressed buttons grow a little. */
+    style_init_reset(&styles.grow);
+    lv_style_set_transform_width(&styles.grow, dpx(3));
+    lv_style_set_transform_height(&styles.grow, dpx(3));
+
     style_init_reset(&styles.knob);
     lv_style_set_bg_color(&styles.knob, theme.color_primary);
     lv_style_set_bg_opa(&styles.knob, LV_OPA_COVER);
@@ -296,6 +302,7 @@ void theme_apply(lv_theme_t *, lv_obj_t *obj)
         lv_obj_add_style(obj, &styles.transition_normal, LV_STATE_PRESSED);
         lv_obj_add_style(obj, &styles.outline_primary, LV_STATE_FOCUS_KEY);
         lv_obj_add_style(obj, &styles.outline_secondary, LV_STATE_EDITED);
+        lv_obj_add_style(obj, &styles.grow, LV_STATE_PRESSED);
         lv_obj_add_style(obj, &styles.bg_color_secondary, LV_STATE_CHECKED);
         lv_obj_add_style(obj, &styles.disabled, LV_STATE_DISABLED);
     } else if (lv_obj_check_type(obj, &lv_btnmatrix_class)) {
