@@ -1,7 +1,10 @@
 // The runtime's display set-up and start on real packages: sizes, orientation and touch enable.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -115,6 +118,37 @@ TEST_F(HmiCore, TheStartLeavesAnEmptyWhiteScreen)
     hmi_start(1);
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
     EXPECT_EQ(lv_color_to16(lv_obj_get_style_bg_color(lv_scr_act(), 0)), lv_color_to16(lv_color_white()));
+    hmi_os_thread_unlock();
+}
+
+// A stopped refresh steps LVGL no more; starting it again resumes the steps.
+TEST_F(HmiCore, StopAndStartOfTheRefresh)
+{
+    start(0, 1);
+    dll_page_dis_start(0);
+    static std::atomic<int> ticks{0};
+    hmi_os_thread_lock();
+    lv_timer_t *probe = lv_timer_create([](lv_timer_t *) { ticks++; }, 1, nullptr);
+    hmi_os_thread_unlock();
+    const auto waited = [](auto cond) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!cond() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return cond();
+    };
+    ASSERT_TRUE(waited([] { return ticks.load() > 0; }));
+    dll_stop_ref();
+    // A step under way ends before the lock is had; no step follows.
+    hmi_os_thread_lock();
+    hmi_os_thread_unlock();
+    const int stopped = ticks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ticks.load(), stopped);
+    dll_start_ref();
+    EXPECT_TRUE(waited([&] { return ticks.load() > stopped; }));
+    hmi_os_thread_lock();
+    lv_timer_del(probe);
     hmi_os_thread_unlock();
 }
 

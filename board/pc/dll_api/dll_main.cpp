@@ -306,15 +306,16 @@ static void _dll_restart(void)
     log_i("restart done");
 }
 
-// One LVGL step, only while the library is initialised: the flag is decided under the global lock, which
-// the tear-down holds, so a refresh switched on during a tear-down never steps a torn-down display.
+// One LVGL step, only while the library is initialised and the refresh is on, both decided under the
+// global lock: the tear-down holds it, so a refresh switched on during a tear-down never steps a torn-down
+// display, and once a stop is followed by the lock no further step begins.
 static u32 _dll_step(void)
 {
     u32 t = HMI_TASK_MAX_SLEEP_MS;
     if (hmi_os_thread_lock() != 0) {
         return t;
     }
-    if (s_dll.initialised.load()) {
+    if (s_dll.initialised.load() && s_dll.refresh_on.load()) {
         t = hmi_task_handler();
     }
     hmi_os_thread_unlock();
