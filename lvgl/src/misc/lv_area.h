@@ -107,6 +107,32 @@ static inline lv_coord_t lv_area_get_height(const lv_area_t *area_p)
     return (lv_coord_t)(area_p->y2 - area_p->y1 + 1);
 }
 
+/* One axis of an area: hor selects x1, x2 and the width, otherwise y1, y2 and the height. */
+static inline lv_coord_t *_lv_area_axis_start(lv_area_t *area_p, bool hor)
+{
+    return hor ? &area_p->x1 : &area_p->y1;
+}
+
+static inline lv_coord_t *_lv_area_axis_end(lv_area_t *area_p, bool hor)
+{
+    return hor ? &area_p->x2 : &area_p->y2;
+}
+
+static inline lv_coord_t _lv_area_get_axis_start(const lv_area_t *area_p, bool hor)
+{
+    return hor ? area_p->x1 : area_p->y1;
+}
+
+static inline lv_coord_t _lv_area_get_axis_end(const lv_area_t *area_p, bool hor)
+{
+    return hor ? area_p->x2 : area_p->y2;
+}
+
+static inline lv_coord_t _lv_area_get_axis_len(const lv_area_t *area_p, bool hor)
+{
+    return hor ? lv_area_get_width(area_p) : lv_area_get_height(area_p);
+}
+
 /** Change the width, keeping x1. */
 void lv_area_set_width(lv_area_t *area_p, lv_coord_t w);
 /** Change the height, keeping y1. */
