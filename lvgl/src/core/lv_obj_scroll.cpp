@@ -83,7 +83,9 @@ lv_coord_t lv_obj_get_scroll_top(lv_obj_t *obj)
     return lv_obj_get_scroll_y(obj);
 }
 
-lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
+/* How far the content reaches beyond the far (bottom or right) edge of the content box on one axis: the
+ * children, or the object's own content. */
+static lv_coord_t scroll_end_axis(lv_obj_t *obj, bool hor)
 {
     int32_t child_res = INT32_MIN;
     uint32_t cnt = lv_obj_get_child_cnt(obj);
@@ -91,17 +93,22 @@ lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
         lv_obj_t *child = obj->spec_attr->children[i];
         if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
             continue;
-        child_res = LV_MAX(child_res, (int32_t)child->coords.y2);
+        child_res = LV_MAX(child_res, (int32_t)_lv_area_get_axis_end(&child->coords, hor));
     }
-    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
-    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    int32_t pad_start = _lv_obj_get_pad_start(obj, hor);
+    int32_t pad_end = _lv_obj_get_pad_end(obj, hor);
     int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
     if (child_res != INT32_MIN)
-        child_res -= (obj->coords.y2 - pad_bottom - bw);
-    int32_t self_h = lv_obj_get_self_height(obj);
-    self_h = self_h - (lv_obj_get_height(obj) - pad_top - pad_bottom - 2 * bw);
-    self_h -= lv_obj_get_scroll_y(obj);
-    return (lv_coord_t)LV_MAX(child_res, self_h);
+        child_res -= (_lv_area_get_axis_end(&obj->coords, hor) - pad_end - bw);
+    int32_t self = hor ? lv_obj_get_self_width(obj) : lv_obj_get_self_height(obj);
+    self = self - (_lv_area_get_axis_len(&obj->coords, hor) - pad_start - pad_end - 2 * bw);
+    self -= hor ? lv_obj_get_scroll_x(obj) : lv_obj_get_scroll_y(obj);
+    return (lv_coord_t)LV_MAX(child_res, self);
+}
+
+lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
+{
+    return scroll_end_axis(obj, false);
 }
 
 lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj)
@@ -126,23 +133,7 @@ lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj)
 
 lv_coord_t lv_obj_get_scroll_right(lv_obj_t *obj)
 {
-    int32_t child_res = INT32_MIN;
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
-        lv_obj_t *child = obj->spec_attr->children[i];
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        child_res = LV_MAX(child_res, (int32_t)child->coords.x2);
-    }
-    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
-    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
-    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    if (child_res != INT32_MIN)
-        child_res -= (obj->coords.x2 - pad_right - bw);
-    int32_t self_w = lv_obj_get_self_width(obj);
-    self_w = self_w - (lv_obj_get_width(obj) - pad_right - pad_left - 2 * bw);
-    self_w -= lv_obj_get_scroll_x(obj);
-    return (lv_coord_t)LV_MAX(child_res, self_w);
+    return scroll_end_axis(obj, true);
 }
 
 void lv_obj_get_scroll_end(lv_obj_t *obj, lv_point_t *end)
