@@ -169,99 +169,11 @@ void lv_obj_align_to(lv_obj_t *obj, const lv_obj_t *base, lv_align_t align, lv_c
     int32_t bh = lv_obj_get_height(base);
     int32_t w = lv_obj_get_width(obj);
     int32_t h = lv_obj_get_height(obj);
-    int32_t x = 0;
-    int32_t y = 0;
     if (align == LV_ALIGN_DEFAULT)
         align =
             lv_obj_get_style_base_dir(parent, LV_PART_MAIN) == LV_BASE_DIR_RTL ? LV_ALIGN_TOP_RIGHT : LV_ALIGN_TOP_LEFT;
-    switch (align) {
-        case LV_ALIGN_CENTER:
-            x = cw / 2 - w / 2 + bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_TOP_LEFT:
-            x = bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_TOP_MID:
-            x = cw / 2 - w / 2 + bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_TOP_RIGHT:
-            x = cw - w + bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_BOTTOM_LEFT:
-            x = bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_BOTTOM_MID:
-            x = cw / 2 - w / 2 + bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_BOTTOM_RIGHT:
-            x = cw - w + bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_LEFT_MID:
-            x = bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_RIGHT_MID:
-            x = cw - w + bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_OUT_TOP_LEFT:
-            x = 0;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_MID:
-            x = bw / 2 - w / 2;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_RIGHT:
-            x = bw - w;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_LEFT:
-            x = 0;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_MID:
-            x = bw / 2 - w / 2;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_RIGHT:
-            x = bw - w;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_LEFT_TOP:
-            x = -w;
-            y = 0;
-            break;
-        case LV_ALIGN_OUT_LEFT_MID:
-            x = -w;
-            y = bh / 2 - h / 2;
-            break;
-        case LV_ALIGN_OUT_LEFT_BOTTOM:
-            x = -w;
-            y = bh - h;
-            break;
-        case LV_ALIGN_OUT_RIGHT_TOP:
-            x = bw;
-            y = 0;
-            break;
-        case LV_ALIGN_OUT_RIGHT_MID:
-            x = bw;
-            y = bh / 2 - h / 2;
-            break;
-        case LV_ALIGN_OUT_RIGHT_BOTTOM:
-            x = bw;
-            y = bh - h;
-            break;
-        default:
-            break;
-    }
+    int32_t x = _lv_align_axis_pos(align, true, cw, bleft, bw, w);
+    int32_t y = _lv_align_axis_pos(align, false, ch, btop, bh, h);
     int32_t xo = x_ofs;
     int32_t yo = y_ofs;
     if (LV_COORD_IS_PCT(x_ofs))

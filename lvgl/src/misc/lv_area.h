@@ -161,6 +161,11 @@ bool _lv_area_is_out(const lv_area_t *aout_p, const lv_area_t *aholder_p, lv_coo
 bool _lv_area_is_equal(const lv_area_t *a, const lv_area_t *b);
 /** Move to_align next to or inside base, then shift by the offsets. */
 void lv_area_align(const lv_area_t *base, lv_area_t *to_align, lv_align_t align, lv_coord_t ofs_x, lv_coord_t ofs_y);
+/* The position on one axis (hor: x) of a box of length size aligned by align: the inner alignments place it in
+ * the inner box of length in_len that starts at in_ofs, the outer ones around the outer box of length out_len that
+ * starts at 0. An unknown alignment gives 0. */
+lv_coord_t _lv_align_axis_pos(lv_align_t align, bool hor, int32_t in_len, int32_t in_ofs, int32_t out_len,
+                              int32_t size);
 /** Rotate (angle in 0.1 degree) and zoom (256 = 1x) a point about a pivot. */
 void lv_point_transform(lv_point_t *p, int32_t angle, int32_t zoom, const lv_point_t *pivot);
 
