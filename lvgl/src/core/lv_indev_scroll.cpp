@@ -294,6 +294,36 @@ static void init_scroll_limits(_lv_indev_proc_t *proc)
         a->y2 = LV_COORD_MAX;
 }
 
+/* On one axis: where obj snaps its children (the start, middle or end of its content box) and the matching point
+ * of child. */
+static void snap_points(const lv_obj_t *obj, const lv_obj_t *child, lv_scroll_snap_t align, bool hor,
+                        int32_t *obj_point, int32_t *child_point)
+{
+    int32_t pad_start = _lv_obj_get_pad_start(obj, hor);
+    int32_t pad_end = _lv_obj_get_pad_end(obj, hor);
+    const lv_area_t *oc = &obj->coords;
+    const lv_area_t *cc = &child->coords;
+    switch (align) {
+        case LV_SCROLL_SNAP_START:
+            *obj_point = _lv_area_get_axis_start(oc, hor) + pad_start;
+            *child_point = _lv_area_get_axis_start(cc, hor);
+            break;
+        case LV_SCROLL_SNAP_END:
+            *obj_point = _lv_area_get_axis_end(oc, hor) - pad_end;
+            *child_point = _lv_area_get_axis_end(cc, hor);
+            break;
+        case LV_SCROLL_SNAP_CENTER:
+            *obj_point = _lv_area_get_axis_start(oc, hor) + pad_start +
+                         (_lv_area_get_axis_len(oc, hor) - pad_start - pad_end) / 2;
+            *child_point = _lv_area_get_axis_start(cc, hor) + _lv_area_get_axis_len(cc, hor) / 2;
+            break;
+        default:
+            *obj_point = 0;
+            *child_point = 0;
+            break;
+    }
+}
+
 /* Distance to scroll on one axis so that the snappable child nearest to the snap position (within [min, max]
  * after ofs) gets there; 0 when there is none. */
 static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
@@ -302,9 +332,6 @@ static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min,
     if (align == LV_SCROLL_SNAP_NONE)
         return 0;
     int32_t dist = INT32_MAX;
-    int32_t pad_start = _lv_obj_get_pad_start(obj, hor);
-    int32_t pad_end = _lv_obj_get_pad_end(obj, hor);
-    const lv_area_t *pc = &obj->coords;
     uint32_t cnt = lv_obj_get_child_cnt(obj);
     for (uint32_t i = 0; i < cnt; i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
@@ -312,23 +339,8 @@ static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min,
             continue;
         if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
             continue;
-        const lv_area_t *cc = &child->coords;
-        int32_t pos_child, pos_parent;
-        switch (align) {
-            case LV_SCROLL_SNAP_START:
-                pos_child = _lv_area_get_axis_start(cc, hor);
-                pos_parent = _lv_area_get_axis_start(pc, hor) + pad_start;
-                break;
-            case LV_SCROLL_SNAP_END:
-                pos_child = _lv_area_get_axis_end(cc, hor);
-                pos_parent = _lv_area_get_axis_end(pc, hor) - pad_end;
-                break;
-            default:
-                pos_child = _lv_area_get_axis_start(cc, hor) + _lv_area_get_axis_len(cc, hor) / 2;
-                pos_parent = _lv_area_get_axis_start(pc, hor) + pad_start +
-                             (_lv_area_get_axis_len(pc, hor) - pad_start - pad_end) / 2;
-                break;
-        }
+        int32_t pos_parent, pos_child;
+        snap_points(obj, child, align, hor, &pos_parent, &pos_child);
         pos_child += ofs;
         if (pos_child >= min && pos_child <= max) {
             int32_t d = pos_child - pos_parent;
@@ -349,22 +361,23 @@ static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coor
     return find_snap_point(obj, false, min, max, ofs);
 }
 
+/* Keep the scrolled sum plus diff within [lo, hi]. */
+static void limit_axis_diff(lv_coord_t *diff, lv_coord_t sum, lv_coord_t lo, lv_coord_t hi)
+{
+    if (diff == NULL)
+        return;
+    if (sum + *diff < lo)
+        *diff = (lv_coord_t)(lo - sum);
+    if (sum + *diff > hi)
+        *diff = (lv_coord_t)(hi - sum);
+}
+
 static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y)
 {
     const lv_area_t *a = &proc->types.pointer.scroll_area;
     lv_point_t sum = proc->types.pointer.scroll_sum;
-    if (diff_y) {
-        if (sum.y + *diff_y < a->y1)
-            *diff_y = (lv_coord_t)(a->y1 - sum.y);
-        if (sum.y + *diff_y > a->y2)
-            *diff_y = (lv_coord_t)(a->y2 - sum.y);
-    }
-    if (diff_x) {
-        if (sum.x + *diff_x < a->x1)
-            *diff_x = (lv_coord_t)(a->x1 - sum.x);
-        if (sum.x + *diff_x > a->x2)
-            *diff_x = (lv_coord_t)(a->x2 - sum.x);
-    }
+    limit_axis_diff(diff_y, sum.y, a->y1, a->y2);
+    limit_axis_diff(diff_x, sum.x, a->x1, a->x2);
 }
 
 static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t scroll_start, lv_coord_t scroll_end,
@@ -377,57 +390,14 @@ static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t
         lv_obj_t *act_obj = lv_indev_get_obj_act();
         int32_t snap_point = 0;
         int32_t act_obj_point = 0;
-        if (act_obj) {
-            if (dir == LV_DIR_HOR) {
-                int32_t pl = lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN);
-                int32_t pr = lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                    case LV_SCROLL_SNAP_CENTER:
-                        snap_point =
-                            pl + (lv_area_get_width(&scroll_obj->coords) - pl - pr) / 2 + scroll_obj->coords.x1;
-                        act_obj_point = lv_area_get_width(&act_obj->coords) / 2 + act_obj->coords.x1;
-                        break;
-                    case LV_SCROLL_SNAP_START:
-                        snap_point = scroll_obj->coords.x1 + pl;
-                        act_obj_point = act_obj->coords.x1;
-                        break;
-                    case LV_SCROLL_SNAP_END:
-                        snap_point = scroll_obj->coords.x2 - pr;
-                        act_obj_point = act_obj->coords.x2;
-                        break;
-                }
-            } else {
-                int32_t pt = lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN);
-                int32_t pb = lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                    case LV_SCROLL_SNAP_CENTER:
-                        snap_point =
-                            pt + (lv_area_get_height(&scroll_obj->coords) - pt - pb) / 2 + scroll_obj->coords.y1;
-                        act_obj_point = lv_area_get_height(&act_obj->coords) / 2 + act_obj->coords.y1;
-                        break;
-                    case LV_SCROLL_SNAP_START:
-                        snap_point = scroll_obj->coords.y1 + pt;
-                        act_obj_point = act_obj->coords.y1;
-                        break;
-                    case LV_SCROLL_SNAP_END:
-                        snap_point = scroll_obj->coords.y2 - pb;
-                        act_obj_point = act_obj->coords.y2;
-                        break;
-                }
-            }
-        }
-        int32_t d = diff;
-        if (scroll_end < 0) {
-            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point > snap_point)
+        if (act_obj)
+            snap_points(scroll_obj, act_obj, snap, dir == LV_DIR_HOR, &snap_point, &act_obj_point);
+        /* Beyond an end the content follows slower, unless the pressed item still has to reach the snap point. */
+        bool beyond_end = scroll_end < 0;
+        if (beyond_end || scroll_start < 0) {
+            if (snap != LV_SCROLL_SNAP_NONE && (beyond_end ? act_obj_point > snap_point : act_obj_point < snap_point))
                 return diff;
-            if (d < 0)
-                d -= ELASTIC_SLOWNESS_FACTOR / 2;
-            if (d > 0)
-                d += ELASTIC_SLOWNESS_FACTOR / 2;
-            return (lv_coord_t)(d / ELASTIC_SLOWNESS_FACTOR);
-        } else if (scroll_start < 0) {
-            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point < snap_point)
-                return diff;
+            int32_t d = diff;
             if (d < 0)
                 d -= ELASTIC_SLOWNESS_FACTOR / 2;
             if (d > 0)
