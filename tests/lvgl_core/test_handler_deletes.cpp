@@ -1,8 +1,14 @@
-// Handlers that delete objects (their own, their parent, all children) while the library walks the tree for
-// layout, styles, scrolling and refresh: a fixed pseudo-random sequence, checked by the sanitizers.
+// Handlers that delete objects (their own, their parent, an ancestor, any other, all children) while the library
+// walks the tree for layout, styles, scrolling, refresh and deletion: a fixed pseudo-random sequence, checked by the
+// sanitizers, and a table of deletions requested from DELETE handlers.
 #include "lv_test_env.h"
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
+
+#include "components/utilities/mem/qel_mem.h"
 
 namespace {
 
@@ -10,15 +16,42 @@ using lvtest::LvEnv;
 
 class HandlerDeletes : public LvEnv {};
 std::mt19937 *g_rng;
+std::vector<lv_obj_t *> *g_objs;
+
+lv_obj_t *grandparent(lv_obj_t *o)
+{
+    return lv_obj_get_parent(lv_obj_get_parent(o));
+}
+
+/* A DELETE handler deletes or cleans the target's parent, its grandparent or any other object still alive.
+ * Screens are cleaned, never deleted. */
+void delete_chaos(std::mt19937 &r, lv_obj_t *t)
+{
+    lv_obj_t *other = (*g_objs)[r() % g_objs->size()];
+    lv_obj_t *pick[] = {lv_obj_get_parent(t), grandparent(t), lv_obj_is_valid(other) ? other : nullptr};
+    lv_obj_t *o = pick[r() % 3];
+    int k = r() % 12;
+    if (o == nullptr || k > 1)
+        return;
+    if (k == 0 && lv_obj_get_parent(o))
+        lv_obj_del(o);
+    else
+        lv_obj_clean(o);
+}
+
 /* On a random share of the events: delete the target, its parent or its children, change state or scroll.
- * Queries, drawing and the DELETE notification itself are left alone. */
+ * Queries and drawing are left alone. */
 void chaos_cb(lv_event_t *e)
 {
     std::mt19937 &r = *g_rng;
     lv_obj_t *t = lv_event_get_target(e);
     lv_event_code_t c = lv_event_get_code(e);
-    if ((c >= LV_EVENT_HIT_TEST && c <= LV_EVENT_DRAW_PART_END) || c == LV_EVENT_GET_SELF_SIZE || c == LV_EVENT_DELETE)
+    if ((c >= LV_EVENT_HIT_TEST && c <= LV_EVENT_DRAW_PART_END) || c == LV_EVENT_GET_SELF_SIZE)
         return;
+    if (c == LV_EVENT_DELETE) {
+        delete_chaos(r, t);
+        return;
+    }
     int k = r() % 40;
     if (k == 0)
         lv_obj_del(t);
@@ -47,6 +80,7 @@ TEST_F(HandlerDeletes, TreeWalksSurviveDeletionsFromHandlers)
     lv_style_set_transition(&st, &tr);
     for (int round = 0; round < 120; round++) {
         std::vector<lv_obj_t *> objs;
+        g_objs = &objs;
         lv_obj_t *scr = lv_scr_act();
         if (scr == nullptr) {
             scr = lv_obj_create(nullptr);
@@ -89,5 +123,108 @@ TEST_F(HandlerDeletes, TreeWalksSurviveDeletionsFromHandlers)
     }
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
     lv_style_reset(&st);
+}
+
+/* The tree of the table below: scr > a > b > c > d > e, with x beside b under a and y beside a under scr. */
+enum Node { SCR, A, B, C, D, E, X, Y, NODES };
+const char *const node_names = "sabcdexy";
+constexpr Node node_parent[NODES] = {SCR, SCR, A, B, C, D, A, SCR};
+
+enum Op { DEL, CLEAN };
+
+struct NestedDelete {
+    Op start_op;
+    Node start;   /* the deletion the test starts */
+    Node handler; /* whose DELETE handler requests another deletion */
+    Op op;
+    Node target;
+    const char *survivors;
+};
+
+struct Tree {
+    lv_obj_t *obj[NODES] = {};
+    const NestedDelete *c = nullptr;
+    std::string deleted;            /* the nodes in the order their DELETE arrived */
+    bool children_kept[NODES] = {}; /* at its DELETE, the node still had every child not deleted before */
+};
+Tree *g_tree;
+
+void record_delete_cb(lv_event_t *e)
+{
+    Tree &t = *g_tree;
+    int n = (int)(intptr_t)lv_event_get_user_data(e);
+    bool kept = true;
+    for (int ch = A; ch < NODES; ch++)
+        if (node_parent[ch] == n && t.deleted.find(node_names[ch]) == std::string::npos)
+            kept = kept && lv_obj_is_valid(t.obj[ch]) && lv_obj_get_parent(t.obj[ch]) == t.obj[n];
+    t.children_kept[n] = kept;
+    t.deleted += node_names[n];
+    if (n == t.c->handler) {
+        if (t.c->op == DEL)
+            lv_obj_del(t.obj[t.c->target]);
+        else
+            lv_obj_clean(t.obj[t.c->target]);
+    }
+}
+
+void run_op(Op op, lv_obj_t *o)
+{
+    if (op == DEL)
+        lv_obj_del(o);
+    else
+        lv_obj_clean(o);
+}
+
+TEST_F(HandlerDeletes, DeletionsRequestedFromDeleteHandlers)
+{
+    static const NestedDelete cases[] = {
+        {DEL, B, D, DEL, A, "sy"},    /* the great-grandparent, not being deleted */
+        {DEL, B, C, DEL, A, "sy"},    /* the grandparent */
+        {DEL, B, E, DEL, A, "sy"},    /* from the deepest level */
+        {DEL, B, D, DEL, B, "saxy"},  /* the object whose deletion started */
+        {DEL, B, D, DEL, C, "saxy"},  /* its own parent, being deleted */
+        {DEL, B, D, DEL, E, "saxy"},  /* its own child, not reached yet */
+        {DEL, B, D, DEL, X, "say"},   /* a sibling of the started object */
+        {DEL, B, D, DEL, Y, "sax"},   /* an unrelated object */
+        {DEL, B, D, CLEAN, A, "say"}, /* cleans an ancestor */
+        {DEL, B, E, CLEAN, SCR, "s"}, /* cleans the screen */
+        {DEL, B, B, DEL, A, "sy"},    /* the started object deletes its parent */
+        {CLEAN, A, D, DEL, A, "sy"},  /* the object being cleaned, from a deeper level */
+        {CLEAN, A, C, DEL, A, "sy"},  {CLEAN, A, D, CLEAN, A, "say"},
+        {CLEAN, A, E, DEL, B, "say"}, /* an object being deleted by the clean */
+        {CLEAN, A, X, DEL, A, "sy"},  /* the last child of the cleaned object */
+        {CLEAN, SCR, D, DEL, A, "s"}, {CLEAN, SCR, D, DEL, Y, "s"},
+    };
+    lv_obj_t *scr = lv_scr_act();
+    lv_obj_del(lv_obj_create(scr)); /* the screen keeps its attributes from now on */
+    const uint32_t pool_free = qel_mem_get_remain_size();
+    for (const NestedDelete &c : cases) {
+        SCOPED_TRACE(std::string("start ") + node_names[c.start] + (c.start_op == DEL ? " del" : " clean") +
+                     ", handler of " + node_names[c.handler] + (c.op == DEL ? " deletes " : " cleans ") +
+                     node_names[c.target]);
+        Tree t;
+        t.c = &c;
+        g_tree = &t;
+        t.obj[SCR] = scr;
+        for (int n = A; n < NODES; n++) {
+            t.obj[n] = lv_obj_create(t.obj[node_parent[n]]);
+            lv_obj_add_event_cb(t.obj[n], record_delete_cb, LV_EVENT_DELETE, (void *)(intptr_t)n);
+        }
+        run_op(c.start_op, t.obj[c.start]);
+        std::string expect_deleted;
+        for (int n = A; n < NODES; n++) {
+            bool survives = std::string(c.survivors).find(node_names[n]) != std::string::npos;
+            EXPECT_EQ(lv_obj_is_valid(t.obj[n]), survives) << node_names[n];
+            if (survives)
+                continue;
+            /* Each deleted object had its DELETE once, before its children went. */
+            EXPECT_EQ(std::count(t.deleted.begin(), t.deleted.end(), node_names[n]), 1) << node_names[n];
+            EXPECT_TRUE(t.children_kept[n]) << node_names[n];
+        }
+        EXPECT_EQ(t.deleted.size(), (size_t)NODES - strlen(c.survivors)) << t.deleted;
+        lv_obj_clean(scr);
+        EXPECT_EQ(qel_mem_get_remain_size(), pool_free);
+    }
+    g_tree = nullptr;
 }
 } // namespace

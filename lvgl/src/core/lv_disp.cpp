@@ -110,6 +110,27 @@ void lv_disp_set_bg_opa(lv_disp_t *disp, lv_opa_t opa)
     _lv_inv_area(disp, &a);
 }
 
+/* The sliding screen loads: the axis, where the new screen starts (in screen sizes: 1 beyond the right or bottom
+ * edge, -1 beyond the left or top one, 0 in place) and whether the old screen moves out the other way. */
+typedef struct {
+    bool hor;
+    int8_t from;
+    bool move_old;
+} scr_slide_t;
+
+static constexpr scr_slide_t scr_slides[] = {
+    {true, 0, false},   /* LV_SCR_LOAD_ANIM_NONE: the change happens after the time */
+    {true, 1, false},   /* LV_SCR_LOAD_ANIM_OVER_LEFT */
+    {true, -1, false},  /* LV_SCR_LOAD_ANIM_OVER_RIGHT */
+    {false, 1, false},  /* LV_SCR_LOAD_ANIM_OVER_TOP */
+    {false, -1, false}, /* LV_SCR_LOAD_ANIM_OVER_BOTTOM */
+    {true, 1, true},    /* LV_SCR_LOAD_ANIM_MOVE_LEFT */
+    {true, -1, true},   /* LV_SCR_LOAD_ANIM_MOVE_RIGHT */
+    {false, 1, true},   /* LV_SCR_LOAD_ANIM_MOVE_TOP */
+    {false, -1, true},  /* LV_SCR_LOAD_ANIM_MOVE_BOTTOM */
+};
+static_assert(sizeof(scr_slides) / sizeof(scr_slides[0]) == LV_SCR_LOAD_ANIM_FADE_ON, "one slide per sliding load");
+
 void lv_scr_load_anim(lv_obj_t *new_scr, lv_scr_load_anim_t anim_type, uint32_t time, uint32_t delay, bool auto_del)
 {
     lv_disp_t *d = lv_obj_get_disp(new_scr);
@@ -160,56 +181,19 @@ void lv_scr_load_anim(lv_obj_t *new_scr, lv_scr_load_anim_t anim_type, uint32_t 
     lv_anim_set_delay(&a_old, delay);
     lv_coord_t w = lv_disp_get_hor_res(d);
     lv_coord_t h = lv_disp_get_ver_res(d);
-    switch (anim_type) {
-        case LV_SCR_LOAD_ANIM_NONE:
-            /* No movement: the change happens after the time. */
-            lv_anim_set_exec_cb(&a_new, set_x_anim);
-            lv_anim_set_values(&a_new, 0, 0);
-            break;
-        case LV_SCR_LOAD_ANIM_OVER_LEFT:
-            lv_anim_set_exec_cb(&a_new, set_x_anim);
-            lv_anim_set_values(&a_new, w, 0);
-            break;
-        case LV_SCR_LOAD_ANIM_OVER_RIGHT:
-            lv_anim_set_exec_cb(&a_new, set_x_anim);
-            lv_anim_set_values(&a_new, -w, 0);
-            break;
-        case LV_SCR_LOAD_ANIM_OVER_TOP:
-            lv_anim_set_exec_cb(&a_new, set_y_anim);
-            lv_anim_set_values(&a_new, h, 0);
-            break;
-        case LV_SCR_LOAD_ANIM_OVER_BOTTOM:
-            lv_anim_set_exec_cb(&a_new, set_y_anim);
-            lv_anim_set_values(&a_new, -h, 0);
-            break;
-        case LV_SCR_LOAD_ANIM_MOVE_LEFT:
-            lv_anim_set_exec_cb(&a_new, set_x_anim);
-            lv_anim_set_values(&a_new, w, 0);
-            lv_anim_set_exec_cb(&a_old, set_x_anim);
-            lv_anim_set_values(&a_old, 0, -w);
-            break;
-        case LV_SCR_LOAD_ANIM_MOVE_RIGHT:
-            lv_anim_set_exec_cb(&a_new, set_x_anim);
-            lv_anim_set_values(&a_new, -w, 0);
-            lv_anim_set_exec_cb(&a_old, set_x_anim);
-            lv_anim_set_values(&a_old, 0, w);
-            break;
-        case LV_SCR_LOAD_ANIM_MOVE_TOP:
-            lv_anim_set_exec_cb(&a_new, set_y_anim);
-            lv_anim_set_values(&a_new, h, 0);
-            lv_anim_set_exec_cb(&a_old, set_y_anim);
-            lv_anim_set_values(&a_old, 0, -h);
-            break;
-        case LV_SCR_LOAD_ANIM_MOVE_BOTTOM:
-            lv_anim_set_exec_cb(&a_new, set_y_anim);
-            lv_anim_set_values(&a_new, -h, 0);
-            lv_anim_set_exec_cb(&a_old, set_y_anim);
-            lv_anim_set_values(&a_old, 0, h);
-            break;
-        case LV_SCR_LOAD_ANIM_FADE_ON:
-            lv_anim_set_exec_cb(&a_new, opa_scale_anim);
-            lv_anim_set_values(&a_new, LV_OPA_TRANSP, LV_OPA_COVER);
-            break;
+    if (anim_type == LV_SCR_LOAD_ANIM_FADE_ON) {
+        lv_anim_set_exec_cb(&a_new, opa_scale_anim);
+        lv_anim_set_values(&a_new, LV_OPA_TRANSP, LV_OPA_COVER);
+    } else if ((uint32_t)anim_type < LV_SCR_LOAD_ANIM_FADE_ON) {
+        const scr_slide_t *sl = &scr_slides[anim_type];
+        lv_anim_exec_xcb_t cb = sl->hor ? set_x_anim : set_y_anim;
+        int32_t len = sl->hor ? w : h;
+        lv_anim_set_exec_cb(&a_new, cb);
+        lv_anim_set_values(&a_new, sl->from * len, 0);
+        if (sl->move_old) {
+            lv_anim_set_exec_cb(&a_old, cb);
+            lv_anim_set_values(&a_old, 0, -sl->from * len);
+        }
     }
     if (act_scr && lv_event_send(act_scr, LV_EVENT_SCREEN_UNLOAD_START, NULL) != LV_RES_OK)
         act_scr = NULL;

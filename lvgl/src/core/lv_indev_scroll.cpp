@@ -10,6 +10,7 @@
 
 static lv_obj_t *find_scroll_obj(_lv_indev_proc_t *proc);
 static void init_scroll_limits(_lv_indev_proc_t *proc);
+static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
 static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
 static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
 static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y);
@@ -242,6 +243,35 @@ static lv_obj_t *find_scroll_obj(_lv_indev_proc_t *proc)
     return obj_candidate;
 }
 
+/* The snap points before and after the current position on one axis, as the scroll limits of that axis. */
+static void scroll_limits_one_axis(lv_obj_t *obj, lv_area_t *a, bool hor)
+{
+    lv_coord_t *lo = _lv_area_axis_start(a, hor);
+    lv_coord_t *hi = _lv_area_axis_end(a, hor);
+    lv_coord_t start = _lv_area_get_axis_start(&obj->coords, hor);
+    lv_coord_t end = _lv_area_get_axis_end(&obj->coords, hor);
+    switch (hor ? lv_obj_get_scroll_snap_x(obj) : lv_obj_get_scroll_snap_y(obj)) {
+        case LV_SCROLL_SNAP_START:
+            *lo = find_snap_point(obj, hor, (lv_coord_t)(start + 1), LV_COORD_MAX, 0);
+            *hi = find_snap_point(obj, hor, LV_COORD_MIN, (lv_coord_t)(start - 1), 0);
+            break;
+        case LV_SCROLL_SNAP_END:
+            *lo = find_snap_point(obj, hor, end, LV_COORD_MAX, 0);
+            *hi = find_snap_point(obj, hor, LV_COORD_MIN, end, 0);
+            break;
+        case LV_SCROLL_SNAP_CENTER: {
+            lv_coord_t mid = (lv_coord_t)(start + _lv_area_get_axis_len(&obj->coords, hor) / 2);
+            *lo = find_snap_point(obj, hor, (lv_coord_t)(mid + 1), LV_COORD_MAX, 0);
+            *hi = find_snap_point(obj, hor, LV_COORD_MIN, (lv_coord_t)(mid - 1), 0);
+            break;
+        }
+        default:
+            *lo = LV_COORD_MIN;
+            *hi = LV_COORD_MAX;
+            break;
+    }
+}
+
 static void init_scroll_limits(_lv_indev_proc_t *proc)
 {
     lv_obj_t *obj = proc->types.pointer.scroll_obj;
@@ -250,46 +280,8 @@ static void init_scroll_limits(_lv_indev_proc_t *proc)
         lv_area_set(a, LV_COORD_MIN, LV_COORD_MIN, LV_COORD_MAX, LV_COORD_MAX);
     } else {
         /* Scroll at most to the previous or next snap point. */
-        switch (lv_obj_get_scroll_snap_y(obj)) {
-            case LV_SCROLL_SNAP_START:
-                a->y1 = find_snap_point_y(obj, (lv_coord_t)(obj->coords.y1 + 1), LV_COORD_MAX, 0);
-                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.y1 - 1), 0);
-                break;
-            case LV_SCROLL_SNAP_END:
-                a->y1 = find_snap_point_y(obj, obj->coords.y2, LV_COORD_MAX, 0);
-                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, obj->coords.y2, 0);
-                break;
-            case LV_SCROLL_SNAP_CENTER: {
-                lv_coord_t y_mid = (lv_coord_t)(obj->coords.y1 + lv_area_get_height(&obj->coords) / 2);
-                a->y1 = find_snap_point_y(obj, (lv_coord_t)(y_mid + 1), LV_COORD_MAX, 0);
-                a->y2 = find_snap_point_y(obj, LV_COORD_MIN, (lv_coord_t)(y_mid - 1), 0);
-                break;
-            }
-            default:
-                a->y1 = LV_COORD_MIN;
-                a->y2 = LV_COORD_MAX;
-                break;
-        }
-        switch (lv_obj_get_scroll_snap_x(obj)) {
-            case LV_SCROLL_SNAP_START:
-                a->x1 = find_snap_point_x(obj, (lv_coord_t)(obj->coords.x1 + 1), LV_COORD_MAX, 0);
-                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(obj->coords.x1 - 1), 0);
-                break;
-            case LV_SCROLL_SNAP_END:
-                a->x1 = find_snap_point_x(obj, obj->coords.x2, LV_COORD_MAX, 0);
-                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, obj->coords.x2, 0);
-                break;
-            case LV_SCROLL_SNAP_CENTER: {
-                lv_coord_t x_mid = (lv_coord_t)(obj->coords.x1 + lv_area_get_width(&obj->coords) / 2);
-                a->x1 = find_snap_point_x(obj, (lv_coord_t)(x_mid + 1), LV_COORD_MAX, 0);
-                a->x2 = find_snap_point_x(obj, LV_COORD_MIN, (lv_coord_t)(x_mid - 1), 0);
-                break;
-            }
-            default:
-                a->x1 = LV_COORD_MIN;
-                a->x2 = LV_COORD_MAX;
-                break;
-        }
+        scroll_limits_one_axis(obj, a, false);
+        scroll_limits_one_axis(obj, a, true);
     }
     /* At the edges scrolling stays free: the snap brings it back anyway. */
     if (a->x1 == 0)
@@ -302,16 +294,44 @@ static void init_scroll_limits(_lv_indev_proc_t *proc)
         a->y2 = LV_COORD_MAX;
 }
 
-/* Distance to scroll so that the snappable child nearest to the snap position (within [min, max] after ofs)
- * gets there; 0 when there is none. */
-static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
+/* On one axis: where obj snaps its children (the start, middle or end of its content box) and the matching point
+ * of child. */
+static void snap_points(const lv_obj_t *obj, const lv_obj_t *child, lv_scroll_snap_t align, bool hor,
+                        int32_t *obj_point, int32_t *child_point)
 {
-    lv_scroll_snap_t align = lv_obj_get_scroll_snap_x(obj);
+    int32_t pad_start = _lv_obj_get_pad_start(obj, hor);
+    int32_t pad_end = _lv_obj_get_pad_end(obj, hor);
+    const lv_area_t *oc = &obj->coords;
+    const lv_area_t *cc = &child->coords;
+    switch (align) {
+        case LV_SCROLL_SNAP_START:
+            *obj_point = _lv_area_get_axis_start(oc, hor) + pad_start;
+            *child_point = _lv_area_get_axis_start(cc, hor);
+            break;
+        case LV_SCROLL_SNAP_END:
+            *obj_point = _lv_area_get_axis_end(oc, hor) - pad_end;
+            *child_point = _lv_area_get_axis_end(cc, hor);
+            break;
+        case LV_SCROLL_SNAP_CENTER:
+            *obj_point = _lv_area_get_axis_start(oc, hor) + pad_start +
+                         (_lv_area_get_axis_len(oc, hor) - pad_start - pad_end) / 2;
+            *child_point = _lv_area_get_axis_start(cc, hor) + _lv_area_get_axis_len(cc, hor) / 2;
+            break;
+        default:
+            *obj_point = 0;
+            *child_point = 0;
+            break;
+    }
+}
+
+/* Distance to scroll on one axis so that the snappable child nearest to the snap position (within [min, max]
+ * after ofs) gets there; 0 when there is none. */
+static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
+{
+    lv_scroll_snap_t align = hor ? lv_obj_get_scroll_snap_x(obj) : lv_obj_get_scroll_snap_y(obj);
     if (align == LV_SCROLL_SNAP_NONE)
         return 0;
     int32_t dist = INT32_MAX;
-    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
-    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
     uint32_t cnt = lv_obj_get_child_cnt(obj);
     for (uint32_t i = 0; i < cnt; i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
@@ -319,87 +339,45 @@ static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coor
             continue;
         if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
             continue;
-        int32_t x_child, x_parent;
-        switch (align) {
-            case LV_SCROLL_SNAP_START:
-                x_child = child->coords.x1;
-                x_parent = obj->coords.x1 + pad_left;
-                break;
-            case LV_SCROLL_SNAP_END:
-                x_child = child->coords.x2;
-                x_parent = obj->coords.x2 - pad_right;
-                break;
-            default:
-                x_child = child->coords.x1 + lv_area_get_width(&child->coords) / 2;
-                x_parent = obj->coords.x1 + pad_left + (lv_area_get_width(&obj->coords) - pad_left - pad_right) / 2;
-                break;
-        }
-        x_child += ofs;
-        if (x_child >= min && x_child <= max) {
-            int32_t x = x_child - x_parent;
-            if (LV_ABS(x) < LV_ABS(dist))
-                dist = x;
+        int32_t pos_parent, pos_child;
+        snap_points(obj, child, align, hor, &pos_parent, &pos_child);
+        pos_child += ofs;
+        if (pos_child >= min && pos_child <= max) {
+            int32_t d = pos_child - pos_parent;
+            if (LV_ABS(d) < LV_ABS(dist))
+                dist = d;
         }
     }
     return dist == INT32_MAX ? 0 : (lv_coord_t)-dist;
 }
 
+static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
+{
+    return find_snap_point(obj, true, min, max, ofs);
+}
+
 static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
 {
-    lv_scroll_snap_t align = lv_obj_get_scroll_snap_y(obj);
-    if (align == LV_SCROLL_SNAP_NONE)
-        return 0;
-    int32_t dist = INT32_MAX;
-    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
-    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
-        lv_obj_t *child = obj->spec_attr->children[i];
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        if (!lv_obj_has_flag(child, LV_OBJ_FLAG_SNAPPABLE))
-            continue;
-        int32_t y_child, y_parent;
-        switch (align) {
-            case LV_SCROLL_SNAP_START:
-                y_child = child->coords.y1;
-                y_parent = obj->coords.y1 + pad_top;
-                break;
-            case LV_SCROLL_SNAP_END:
-                y_child = child->coords.y2;
-                y_parent = obj->coords.y2 - pad_bottom;
-                break;
-            default:
-                y_child = child->coords.y1 + lv_area_get_height(&child->coords) / 2;
-                y_parent = obj->coords.y1 + pad_top + (lv_area_get_height(&obj->coords) - pad_top - pad_bottom) / 2;
-                break;
-        }
-        y_child += ofs;
-        if (y_child >= min && y_child <= max) {
-            int32_t y = y_child - y_parent;
-            if (LV_ABS(y) < LV_ABS(dist))
-                dist = y;
-        }
-    }
-    return dist == INT32_MAX ? 0 : (lv_coord_t)-dist;
+    return find_snap_point(obj, false, min, max, ofs);
+}
+
+/* Keep the scrolled sum plus diff within [lo, hi]. */
+static void limit_axis_diff(lv_coord_t *diff, lv_coord_t sum, lv_coord_t lo, lv_coord_t hi)
+{
+    if (diff == NULL)
+        return;
+    if (sum + *diff < lo)
+        *diff = (lv_coord_t)(lo - sum);
+    if (sum + *diff > hi)
+        *diff = (lv_coord_t)(hi - sum);
 }
 
 static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y)
 {
     const lv_area_t *a = &proc->types.pointer.scroll_area;
     lv_point_t sum = proc->types.pointer.scroll_sum;
-    if (diff_y) {
-        if (sum.y + *diff_y < a->y1)
-            *diff_y = (lv_coord_t)(a->y1 - sum.y);
-        if (sum.y + *diff_y > a->y2)
-            *diff_y = (lv_coord_t)(a->y2 - sum.y);
-    }
-    if (diff_x) {
-        if (sum.x + *diff_x < a->x1)
-            *diff_x = (lv_coord_t)(a->x1 - sum.x);
-        if (sum.x + *diff_x > a->x2)
-            *diff_x = (lv_coord_t)(a->x2 - sum.x);
-    }
+    limit_axis_diff(diff_y, sum.y, a->y1, a->y2);
+    limit_axis_diff(diff_x, sum.x, a->x1, a->x2);
 }
 
 static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t scroll_start, lv_coord_t scroll_end,
@@ -412,57 +390,14 @@ static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t
         lv_obj_t *act_obj = lv_indev_get_obj_act();
         int32_t snap_point = 0;
         int32_t act_obj_point = 0;
-        if (act_obj) {
-            if (dir == LV_DIR_HOR) {
-                int32_t pl = lv_obj_get_style_pad_left(scroll_obj, LV_PART_MAIN);
-                int32_t pr = lv_obj_get_style_pad_right(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                    case LV_SCROLL_SNAP_CENTER:
-                        snap_point =
-                            pl + (lv_area_get_width(&scroll_obj->coords) - pl - pr) / 2 + scroll_obj->coords.x1;
-                        act_obj_point = lv_area_get_width(&act_obj->coords) / 2 + act_obj->coords.x1;
-                        break;
-                    case LV_SCROLL_SNAP_START:
-                        snap_point = scroll_obj->coords.x1 + pl;
-                        act_obj_point = act_obj->coords.x1;
-                        break;
-                    case LV_SCROLL_SNAP_END:
-                        snap_point = scroll_obj->coords.x2 - pr;
-                        act_obj_point = act_obj->coords.x2;
-                        break;
-                }
-            } else {
-                int32_t pt = lv_obj_get_style_pad_top(scroll_obj, LV_PART_MAIN);
-                int32_t pb = lv_obj_get_style_pad_bottom(scroll_obj, LV_PART_MAIN);
-                switch (snap) {
-                    case LV_SCROLL_SNAP_CENTER:
-                        snap_point =
-                            pt + (lv_area_get_height(&scroll_obj->coords) - pt - pb) / 2 + scroll_obj->coords.y1;
-                        act_obj_point = lv_area_get_height(&act_obj->coords) / 2 + act_obj->coords.y1;
-                        break;
-                    case LV_SCROLL_SNAP_START:
-                        snap_point = scroll_obj->coords.y1 + pt;
-                        act_obj_point = act_obj->coords.y1;
-                        break;
-                    case LV_SCROLL_SNAP_END:
-                        snap_point = scroll_obj->coords.y2 - pb;
-                        act_obj_point = act_obj->coords.y2;
-                        break;
-                }
-            }
-        }
-        int32_t d = diff;
-        if (scroll_end < 0) {
-            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point > snap_point)
+        if (act_obj)
+            snap_points(scroll_obj, act_obj, snap, dir == LV_DIR_HOR, &snap_point, &act_obj_point);
+        /* Beyond an end the content follows slower, unless the pressed item still has to reach the snap point. */
+        bool beyond_end = scroll_end < 0;
+        if (beyond_end || scroll_start < 0) {
+            if (snap != LV_SCROLL_SNAP_NONE && (beyond_end ? act_obj_point > snap_point : act_obj_point < snap_point))
                 return diff;
-            if (d < 0)
-                d -= ELASTIC_SLOWNESS_FACTOR / 2;
-            if (d > 0)
-                d += ELASTIC_SLOWNESS_FACTOR / 2;
-            return (lv_coord_t)(d / ELASTIC_SLOWNESS_FACTOR);
-        } else if (scroll_start < 0) {
-            if (snap != LV_SCROLL_SNAP_NONE && act_obj_point < snap_point)
-                return diff;
+            int32_t d = diff;
             if (d < 0)
                 d -= ELASTIC_SLOWNESS_FACTOR / 2;
             if (d > 0)

@@ -373,6 +373,24 @@ static void get_transformed_coords(lv_obj_t *obj, lv_area_t *coords)
     lv_area_increase(coords, w, h);
 }
 
+/* Draw the main part's rectangle (transformed) as a draw part of the given type, between its DRAW_PART events. */
+static void draw_main_rect(lv_obj_t *obj, const lv_area_t *clip_area, lv_draw_rect_dsc_t *draw_dsc, uint32_t type)
+{
+    lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, draw_dsc);
+    lv_area_t coords;
+    get_transformed_coords(obj, &coords);
+    lv_obj_draw_part_dsc_t part_dsc;
+    lv_obj_draw_dsc_init(&part_dsc, clip_area);
+    part_dsc.class_p = MY_CLASS;
+    part_dsc.type = type;
+    part_dsc.rect_dsc = draw_dsc;
+    part_dsc.draw_area = &coords;
+    part_dsc.part = LV_PART_MAIN;
+    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part_dsc);
+    lv_draw_rect(&coords, clip_area, draw_dsc);
+    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part_dsc);
+}
+
 static void draw_scrollbar(lv_obj_t *obj, const lv_area_t *clip_area)
 {
     lv_area_t hor_area, ver_area;
@@ -438,19 +456,7 @@ static void obj_draw(lv_event_t *e)
         lv_draw_rect_dsc_init(&draw_dsc);
         if (lv_obj_get_style_border_post(obj, LV_PART_MAIN))
             draw_dsc.border_post = 1;
-        lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &draw_dsc);
-        lv_area_t coords;
-        get_transformed_coords(obj, &coords);
-        lv_obj_draw_part_dsc_t part_dsc;
-        lv_obj_draw_dsc_init(&part_dsc, clip_area);
-        part_dsc.class_p = MY_CLASS;
-        part_dsc.type = LV_OBJ_DRAW_PART_RECTANGLE;
-        part_dsc.rect_dsc = &draw_dsc;
-        part_dsc.draw_area = &coords;
-        part_dsc.part = LV_PART_MAIN;
-        lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part_dsc);
-        lv_draw_rect(&coords, clip_area, &draw_dsc);
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part_dsc);
+        draw_main_rect(obj, clip_area, &draw_dsc, LV_OBJ_DRAW_PART_RECTANGLE);
         if (lv_obj_get_style_clip_corner(obj, LV_PART_MAIN)) {
             lv_draw_mask_radius_param_t *mp =
                 (lv_draw_mask_radius_param_t *)_lv_mem_buf_get(sizeof(lv_draw_mask_radius_param_t));
@@ -477,19 +483,7 @@ static void obj_draw(lv_event_t *e)
             draw_dsc.bg_img_opa = LV_OPA_TRANSP;
             draw_dsc.outline_opa = LV_OPA_TRANSP;
             draw_dsc.shadow_opa = LV_OPA_TRANSP;
-            lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &draw_dsc);
-            lv_area_t coords;
-            get_transformed_coords(obj, &coords);
-            lv_obj_draw_part_dsc_t part_dsc;
-            lv_obj_draw_dsc_init(&part_dsc, clip_area);
-            part_dsc.class_p = MY_CLASS;
-            part_dsc.type = LV_OBJ_DRAW_PART_BORDER_POST;
-            part_dsc.rect_dsc = &draw_dsc;
-            part_dsc.draw_area = &coords;
-            part_dsc.part = LV_PART_MAIN;
-            lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part_dsc);
-            lv_draw_rect(&coords, clip_area, &draw_dsc);
-            lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part_dsc);
+            draw_main_rect(obj, clip_area, &draw_dsc, LV_OBJ_DRAW_PART_BORDER_POST);
         }
     }
 }

@@ -135,7 +135,9 @@ typedef struct _lv_obj_t {
     uint16_t style_cnt : 6;
     uint16_t h_layout : 1;
     uint16_t w_layout : 1;
-    uint16_t is_deleting : 1; /**< its deletion has started: a second delete does nothing */
+    uint16_t is_deleting : 1;   /**< its deletion has started: a second delete does nothing */
+    uint16_t is_deleted : 1;    /**< gone from the tree; the memory waits for the outermost deletion to end */
+    struct _lv_obj_t *del_next; /**< the next deleted object whose memory waits */
 } lv_obj_t;
 
 /** Start the library; calling it again does nothing. */

@@ -14,6 +14,30 @@
 #include "../misc/lv_math.h"
 #include "../misc/lv_mem.h"
 
+/* An opacity scaled by another. */
+static lv_opa_t opa_scale(lv_opa_t opa, lv_opa_t by)
+{
+    return (lv_opa_t)((by * opa) >> 8);
+}
+
+/* Scale a descriptor's opacity by the part's own opacity; false when nothing of it is visible (a part that is
+ * fully transparent leaves the descriptor transparent). */
+static bool part_opa_visible(struct _lv_obj_t *obj, uint32_t part, lv_opa_t *opa_p)
+{
+    if (*opa_p <= LV_OPA_MIN)
+        return false;
+    if (part == LV_PART_MAIN)
+        return true;
+    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
+    if (opa <= LV_OPA_MIN) {
+        *opa_p = LV_OPA_TRANSP;
+        return false;
+    }
+    if (opa < LV_OPA_MAX)
+        *opa_p = opa_scale(*opa_p, opa);
+    return true;
+}
+
 void lv_obj_init_draw_rect_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_rect_dsc_t *draw_dsc)
 {
     lv_opa_t opa = LV_OPA_COVER;
@@ -102,28 +126,19 @@ void lv_obj_init_draw_rect_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_rec
     }
 
     if (opa < LV_OPA_MAX) {
-        draw_dsc->bg_opa = (lv_opa_t)((opa * draw_dsc->bg_opa) >> 8);
-        draw_dsc->bg_img_opa = (lv_opa_t)((opa * draw_dsc->bg_img_opa) >> 8);
-        draw_dsc->border_opa = (lv_opa_t)((opa * draw_dsc->border_opa) >> 8);
-        draw_dsc->shadow_opa = (lv_opa_t)((opa * draw_dsc->shadow_opa) >> 8);
-        draw_dsc->outline_opa = (lv_opa_t)((opa * draw_dsc->outline_opa) >> 8);
+        draw_dsc->bg_opa = opa_scale(draw_dsc->bg_opa, opa);
+        draw_dsc->bg_img_opa = opa_scale(draw_dsc->bg_img_opa, opa);
+        draw_dsc->border_opa = opa_scale(draw_dsc->border_opa, opa);
+        draw_dsc->shadow_opa = opa_scale(draw_dsc->shadow_opa, opa);
+        draw_dsc->outline_opa = opa_scale(draw_dsc->outline_opa, opa);
     }
 }
 
 void lv_obj_init_draw_label_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_label_dsc_t *draw_dsc)
 {
     draw_dsc->opa = lv_obj_get_style_text_opa(obj, part);
-    if (draw_dsc->opa <= LV_OPA_MIN)
+    if (!part_opa_visible(obj, part, &draw_dsc->opa))
         return;
-    if (part != LV_PART_MAIN) {
-        lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-        if (opa <= LV_OPA_MIN) {
-            draw_dsc->opa = LV_OPA_TRANSP;
-            return;
-        }
-        if (opa < LV_OPA_MAX)
-            draw_dsc->opa = (lv_opa_t)((opa * draw_dsc->opa) >> 8);
-    }
     draw_dsc->color = lv_obj_get_style_text_color(obj, part);
     draw_dsc->letter_space = lv_obj_get_style_text_letter_space(obj, part);
     draw_dsc->line_space = lv_obj_get_style_text_line_space(obj, part);
@@ -136,17 +151,8 @@ void lv_obj_init_draw_label_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_la
 void lv_obj_init_draw_img_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_img_dsc_t *draw_dsc)
 {
     draw_dsc->opa = lv_obj_get_style_img_opa(obj, part);
-    if (draw_dsc->opa <= LV_OPA_MIN)
+    if (!part_opa_visible(obj, part, &draw_dsc->opa))
         return;
-    if (part != LV_PART_MAIN) {
-        lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-        if (opa <= LV_OPA_MIN) {
-            draw_dsc->opa = LV_OPA_TRANSP;
-            return;
-        }
-        if (opa < LV_OPA_MAX)
-            draw_dsc->opa = (lv_opa_t)((opa * draw_dsc->opa) >> 8);
-    }
     draw_dsc->angle = 0;
     draw_dsc->zoom = LV_IMG_ZOOM_NONE;
     draw_dsc->pivot.x = (lv_coord_t)(lv_area_get_width(&obj->coords) / 2);
@@ -163,17 +169,8 @@ void lv_obj_init_draw_line_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_lin
     if (draw_dsc->width == 0)
         return;
     draw_dsc->opa = lv_obj_get_style_line_opa(obj, part);
-    if (draw_dsc->opa <= LV_OPA_MIN)
+    if (!part_opa_visible(obj, part, &draw_dsc->opa))
         return;
-    if (part != LV_PART_MAIN) {
-        lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-        if (opa <= LV_OPA_MIN) {
-            draw_dsc->opa = LV_OPA_TRANSP;
-            return;
-        }
-        if (opa < LV_OPA_MAX)
-            draw_dsc->opa = (lv_opa_t)((opa * draw_dsc->opa) >> 8);
-    }
     draw_dsc->color = lv_obj_get_style_line_color(obj, part);
     draw_dsc->dash_width = lv_obj_get_style_line_dash_width(obj, part);
     if (draw_dsc->dash_width)
@@ -189,17 +186,8 @@ void lv_obj_init_draw_arc_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_arc_
     if (draw_dsc->width == 0)
         return;
     draw_dsc->opa = lv_obj_get_style_arc_opa(obj, part);
-    if (draw_dsc->opa <= LV_OPA_MIN)
+    if (!part_opa_visible(obj, part, &draw_dsc->opa))
         return;
-    if (part != LV_PART_MAIN) {
-        lv_opa_t opa = lv_obj_get_style_opa(obj, part);
-        if (opa <= LV_OPA_MIN) {
-            draw_dsc->opa = LV_OPA_TRANSP;
-            return;
-        }
-        if (opa < LV_OPA_MAX)
-            draw_dsc->opa = (lv_opa_t)((opa * draw_dsc->opa) >> 8);
-    }
     draw_dsc->color = lv_obj_get_style_arc_color(obj, part);
     draw_dsc->img_src = lv_obj_get_style_arc_img_src(obj, part);
     draw_dsc->rounded = lv_obj_get_style_arc_rounded(obj, part) ? 1 : 0;

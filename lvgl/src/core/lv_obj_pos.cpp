@@ -16,8 +16,7 @@ static struct {
     bool updating; /* lv_obj_update_layout runs: do not recurse */
 } pos_state;
 
-static lv_coord_t calc_content_width(lv_obj_t *obj);
-static lv_coord_t calc_content_height(lv_obj_t *obj);
+static lv_coord_t calc_content_size(lv_obj_t *obj, bool hor);
 /* Update the layout of obj's tree; true when a handler deleted objects (the walk must start over). */
 static bool layout_update_core(lv_obj_t *obj);
 static void move_tree(lv_obj_t *obj, int32_t dx, int32_t dy, bool ignore_floating);
@@ -170,99 +169,11 @@ void lv_obj_align_to(lv_obj_t *obj, const lv_obj_t *base, lv_align_t align, lv_c
     int32_t bh = lv_obj_get_height(base);
     int32_t w = lv_obj_get_width(obj);
     int32_t h = lv_obj_get_height(obj);
-    int32_t x = 0;
-    int32_t y = 0;
     if (align == LV_ALIGN_DEFAULT)
         align =
             lv_obj_get_style_base_dir(parent, LV_PART_MAIN) == LV_BASE_DIR_RTL ? LV_ALIGN_TOP_RIGHT : LV_ALIGN_TOP_LEFT;
-    switch (align) {
-        case LV_ALIGN_CENTER:
-            x = cw / 2 - w / 2 + bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_TOP_LEFT:
-            x = bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_TOP_MID:
-            x = cw / 2 - w / 2 + bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_TOP_RIGHT:
-            x = cw - w + bleft;
-            y = btop;
-            break;
-        case LV_ALIGN_BOTTOM_LEFT:
-            x = bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_BOTTOM_MID:
-            x = cw / 2 - w / 2 + bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_BOTTOM_RIGHT:
-            x = cw - w + bleft;
-            y = ch - h + btop;
-            break;
-        case LV_ALIGN_LEFT_MID:
-            x = bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_RIGHT_MID:
-            x = cw - w + bleft;
-            y = ch / 2 - h / 2 + btop;
-            break;
-        case LV_ALIGN_OUT_TOP_LEFT:
-            x = 0;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_MID:
-            x = bw / 2 - w / 2;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_RIGHT:
-            x = bw - w;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_LEFT:
-            x = 0;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_MID:
-            x = bw / 2 - w / 2;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_RIGHT:
-            x = bw - w;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_LEFT_TOP:
-            x = -w;
-            y = 0;
-            break;
-        case LV_ALIGN_OUT_LEFT_MID:
-            x = -w;
-            y = bh / 2 - h / 2;
-            break;
-        case LV_ALIGN_OUT_LEFT_BOTTOM:
-            x = -w;
-            y = bh - h;
-            break;
-        case LV_ALIGN_OUT_RIGHT_TOP:
-            x = bw;
-            y = 0;
-            break;
-        case LV_ALIGN_OUT_RIGHT_MID:
-            x = bw;
-            y = bh / 2 - h / 2;
-            break;
-        case LV_ALIGN_OUT_RIGHT_BOTTOM:
-            x = bw;
-            y = bh - h;
-            break;
-        default:
-            break;
-    }
+    int32_t x = _lv_align_axis_pos(align, true, cw, bleft, bw, w);
+    int32_t y = _lv_align_axis_pos(align, false, ch, btop, bh, h);
     int32_t xo = x_ofs;
     int32_t yo = y_ofs;
     if (LV_COORD_IS_PCT(x_ofs))
@@ -396,7 +307,7 @@ static lv_coord_t calc_size(lv_obj_t *obj, lv_obj_t *parent, bool hor, bool *is_
     lv_coord_t parent_v = hor ? lv_obj_get_content_width(parent) : lv_obj_get_content_height(parent);
     int32_t r = v;
     if (*is_content) {
-        r = hor ? calc_content_width(obj) : calc_content_height(obj);
+        r = calc_content_size(obj, hor);
     } else if (LV_COORD_IS_PCT(v)) {
         lv_coord_t pset = hor ? lv_obj_get_style_width(parent, 0) : lv_obj_get_style_height(parent, 0);
         bool parent_layout = hor ? parent->w_layout : parent->h_layout;
@@ -689,78 +600,55 @@ lv_coord_t lv_clamp_height(lv_coord_t height, lv_coord_t min_height, lv_coord_t 
     return lv_clamp_width(height, min_height, max_height, ref_height);
 }
 
-/* Width needed by the children (left-aligned ones by their right edge) and by the object's own content. */
-static lv_coord_t calc_content_width(lv_obj_t *obj)
+/* Whether a child with this alignment counts by its far edge on the axis: aligned to the start (left on x, top
+ * on y) or by default. */
+static bool align_at_start(lv_align_t align, bool hor)
 {
-    lv_obj_scroll_to_x(obj, 0, LV_ANIM_OFF);
-    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + bw;
-    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN) + bw;
-    int32_t self_w = lv_obj_get_self_width(obj) + pad_left + pad_right;
-    int32_t child_res = INT32_MIN;
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
-        lv_obj_t *child = obj->spec_attr->children[i];
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        if (!lv_obj_is_layout_positioned(child)) {
-            lv_align_t align = lv_obj_get_style_align(child, 0);
-            switch (align) {
-                case LV_ALIGN_DEFAULT:
-                case LV_ALIGN_TOP_LEFT:
-                case LV_ALIGN_BOTTOM_LEFT:
-                case LV_ALIGN_LEFT_MID:
-                    child_res = LV_MAX(child_res, child->coords.x2 - obj->coords.x1 + 1);
-                    break;
-                default:
-                    /* Other alignments count only with x 0, by the child's width (else it would depend on itself). */
-                    if (lv_obj_get_style_x(child, 0) == 0)
-                        child_res = LV_MAX(child_res, lv_area_get_width(&child->coords) + pad_right);
-            }
-        } else {
-            child_res = LV_MAX(child_res, child->coords.x2 - obj->coords.x1 + 1);
-        }
+    switch (align) {
+        case LV_ALIGN_DEFAULT:
+        case LV_ALIGN_TOP_LEFT:
+            return true;
+        case LV_ALIGN_BOTTOM_LEFT:
+        case LV_ALIGN_LEFT_MID:
+            return hor;
+        case LV_ALIGN_TOP_RIGHT:
+        case LV_ALIGN_TOP_MID:
+            return !hor;
+        default:
+            return false;
     }
-    if (child_res == INT32_MIN)
-        return (lv_coord_t)self_w;
-    child_res += pad_right;
-    return (lv_coord_t)LV_MAX(child_res, self_w);
 }
 
-static lv_coord_t calc_content_height(lv_obj_t *obj)
+/* Width (hor) or height needed by the children (start-aligned ones by their far edge) and by the object's own
+ * content. */
+static lv_coord_t calc_content_size(lv_obj_t *obj, bool hor)
 {
-    lv_obj_scroll_to_y(obj, 0, LV_ANIM_OFF);
+    if (hor)
+        lv_obj_scroll_to_x(obj, 0, LV_ANIM_OFF);
+    else
+        lv_obj_scroll_to_y(obj, 0, LV_ANIM_OFF);
     int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + bw;
-    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) + bw;
-    int32_t self_h = lv_obj_get_self_height(obj) + pad_top + pad_bottom;
+    int32_t pad_start = _lv_obj_get_pad_start(obj, hor) + bw;
+    int32_t pad_end = _lv_obj_get_pad_end(obj, hor) + bw;
+    int32_t self = (hor ? lv_obj_get_self_width(obj) : lv_obj_get_self_height(obj)) + pad_start + pad_end;
+    int32_t obj_start = _lv_area_get_axis_start(&obj->coords, hor);
     int32_t child_res = INT32_MIN;
     uint32_t cnt = lv_obj_get_child_cnt(obj);
     for (uint32_t i = 0; i < cnt; i++) {
         lv_obj_t *child = obj->spec_attr->children[i];
         if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
             continue;
-        if (!lv_obj_is_layout_positioned(child)) {
-            lv_align_t align = lv_obj_get_style_align(child, 0);
-            switch (align) {
-                case LV_ALIGN_DEFAULT:
-                case LV_ALIGN_TOP_RIGHT:
-                case LV_ALIGN_TOP_MID:
-                case LV_ALIGN_TOP_LEFT:
-                    child_res = LV_MAX(child_res, child->coords.y2 - obj->coords.y1 + 1);
-                    break;
-                default:
-                    if (lv_obj_get_style_y(child, 0) == 0)
-                        child_res = LV_MAX(child_res, lv_area_get_height(&child->coords) + pad_bottom);
-            }
-        } else {
-            child_res = LV_MAX(child_res, child->coords.y2 - obj->coords.y1 + 1);
-        }
+        int32_t far_edge = _lv_area_get_axis_end(&child->coords, hor) - obj_start + 1;
+        if (lv_obj_is_layout_positioned(child) || align_at_start(lv_obj_get_style_align(child, 0), hor))
+            child_res = LV_MAX(child_res, far_edge);
+        /* Other alignments count only at offset 0, by the child's size (else it would depend on itself). */
+        else if ((hor ? lv_obj_get_style_x(child, 0) : lv_obj_get_style_y(child, 0)) == 0)
+            child_res = LV_MAX(child_res, _lv_area_get_axis_len(&child->coords, hor) + pad_end);
     }
     if (child_res == INT32_MIN)
-        return (lv_coord_t)self_h;
-    child_res += pad_bottom;
-    return (lv_coord_t)LV_MAX(child_res, self_h);
+        return (lv_coord_t)self;
+    child_res += pad_end;
+    return (lv_coord_t)LV_MAX(child_res, self);
 }
 
 static bool layout_update_core(lv_obj_t *obj)

@@ -83,7 +83,9 @@ lv_coord_t lv_obj_get_scroll_top(lv_obj_t *obj)
     return lv_obj_get_scroll_y(obj);
 }
 
-lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
+/* How far the content reaches beyond the far (bottom or right) edge of the content box on one axis: the
+ * children, or the object's own content. */
+static lv_coord_t scroll_end_axis(lv_obj_t *obj, bool hor)
 {
     int32_t child_res = INT32_MIN;
     uint32_t cnt = lv_obj_get_child_cnt(obj);
@@ -91,17 +93,22 @@ lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
         lv_obj_t *child = obj->spec_attr->children[i];
         if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
             continue;
-        child_res = LV_MAX(child_res, (int32_t)child->coords.y2);
+        child_res = LV_MAX(child_res, (int32_t)_lv_area_get_axis_end(&child->coords, hor));
     }
-    int32_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
-    int32_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    int32_t pad_start = _lv_obj_get_pad_start(obj, hor);
+    int32_t pad_end = _lv_obj_get_pad_end(obj, hor);
     int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
     if (child_res != INT32_MIN)
-        child_res -= (obj->coords.y2 - pad_bottom - bw);
-    int32_t self_h = lv_obj_get_self_height(obj);
-    self_h = self_h - (lv_obj_get_height(obj) - pad_top - pad_bottom - 2 * bw);
-    self_h -= lv_obj_get_scroll_y(obj);
-    return (lv_coord_t)LV_MAX(child_res, self_h);
+        child_res -= (_lv_area_get_axis_end(&obj->coords, hor) - pad_end - bw);
+    int32_t self = hor ? lv_obj_get_self_width(obj) : lv_obj_get_self_height(obj);
+    self = self - (_lv_area_get_axis_len(&obj->coords, hor) - pad_start - pad_end - 2 * bw);
+    self -= hor ? lv_obj_get_scroll_x(obj) : lv_obj_get_scroll_y(obj);
+    return (lv_coord_t)LV_MAX(child_res, self);
+}
+
+lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
+{
+    return scroll_end_axis(obj, false);
 }
 
 lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj)
@@ -126,23 +133,7 @@ lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj)
 
 lv_coord_t lv_obj_get_scroll_right(lv_obj_t *obj)
 {
-    int32_t child_res = INT32_MIN;
-    uint32_t cnt = lv_obj_get_child_cnt(obj);
-    for (uint32_t i = 0; i < cnt; i++) {
-        lv_obj_t *child = obj->spec_attr->children[i];
-        if (lv_obj_has_flag_any(child, LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING))
-            continue;
-        child_res = LV_MAX(child_res, (int32_t)child->coords.x2);
-    }
-    int32_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
-    int32_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
-    int32_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    if (child_res != INT32_MIN)
-        child_res -= (obj->coords.x2 - pad_right - bw);
-    int32_t self_w = lv_obj_get_self_width(obj);
-    self_w = self_w - (lv_obj_get_width(obj) - pad_right - pad_left - 2 * bw);
-    self_w -= lv_obj_get_scroll_x(obj);
-    return (lv_coord_t)LV_MAX(child_res, self_w);
+    return scroll_end_axis(obj, true);
 }
 
 void lv_obj_get_scroll_end(lv_obj_t *obj, lv_point_t *end)
@@ -397,7 +388,52 @@ static void scroll_anim_ready_cb(lv_anim_t *a)
     lv_event_send((lv_obj_t *)a->var, LV_EVENT_SCROLL_END, NULL);
 }
 
-/* Scroll distance on one axis that brings [a1, a2] into [p1, p2] of the parent, then snaps. */
+/* Scroll distance on one axis that brings the area (the child's when the parent snaps) into the parent's content
+ * box, then snaps. */
+static int32_t scroll_into_view_axis(lv_obj_t *parent, const lv_area_t *area, const lv_obj_t *child,
+                                     int32_t scroll_value, bool hor)
+{
+    int32_t bw = lv_obj_get_style_border_width(parent, LV_PART_MAIN);
+    lv_scroll_snap_t snap = hor ? lv_obj_get_scroll_snap_x(parent) : lv_obj_get_scroll_snap_y(parent);
+    const lv_area_t *at = snap != LV_SCROLL_SNAP_NONE ? &child->coords : area;
+    int32_t pad_start = _lv_obj_get_pad_start(parent, hor) + bw;
+    int32_t pad_end = _lv_obj_get_pad_end(parent, hor) + bw;
+    int32_t p1 = _lv_area_get_axis_start(&parent->coords, hor);
+    int32_t p2 = _lv_area_get_axis_end(&parent->coords, hor);
+    int32_t a1 = _lv_area_get_axis_start(at, hor);
+    int32_t a2 = _lv_area_get_axis_end(at, hor);
+    int32_t start_diff = p1 + pad_start - a1 - scroll_value;
+    int32_t end_diff = -(p2 - pad_end - a2 - scroll_value);
+    int32_t parent_len = _lv_area_get_axis_len(&parent->coords, hor) - pad_start - pad_end;
+    int32_t d = 0;
+    if (start_diff >= 0 && end_diff >= 0)
+        d = 0;
+    else if (start_diff > 0) {
+        d = start_diff;
+        if ((hor ? lv_obj_get_scroll_left(parent) : lv_obj_get_scroll_top(parent)) - d < 0)
+            d = 0;
+    } else if (end_diff > 0) {
+        d = -end_diff;
+        if ((hor ? lv_obj_get_scroll_right(parent) : lv_obj_get_scroll_bottom(parent)) + d < 0)
+            d = 0;
+    }
+    switch (snap) {
+        case LV_SCROLL_SNAP_START:
+            d += p1 + pad_start - (a1 + d);
+            break;
+        case LV_SCROLL_SNAP_END:
+            d += p2 - pad_end - (a2 + d);
+            break;
+        case LV_SCROLL_SNAP_CENTER:
+            d += p1 + pad_start + parent_len / 2 - (_lv_area_get_axis_len(at, hor) / 2 + a1 + d);
+            break;
+        default:
+            break;
+    }
+    return d;
+}
+
+/* Scroll the parent of child so that area comes into view on both axes. */
 static void scroll_area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *scroll_value,
                                   lv_anim_enable_t anim_en)
 {
@@ -405,73 +441,8 @@ static void scroll_area_into_view(const lv_area_t *area, lv_obj_t *child, lv_poi
     if (parent == NULL || !lv_obj_has_flag(parent, LV_OBJ_FLAG_SCROLLABLE))
         return;
     lv_dir_t scroll_dir = lv_obj_get_scroll_dir(parent);
-    int32_t bw = lv_obj_get_style_border_width(parent, LV_PART_MAIN);
-
-    lv_scroll_snap_t snap_y = lv_obj_get_scroll_snap_y(parent);
-    const lv_area_t *at = snap_y != LV_SCROLL_SNAP_NONE ? &child->coords : area;
-    int32_t ptop = lv_obj_get_style_pad_top(parent, LV_PART_MAIN) + bw;
-    int32_t pbottom = lv_obj_get_style_pad_bottom(parent, LV_PART_MAIN) + bw;
-    int32_t top_diff = parent->coords.y1 + ptop - at->y1 - scroll_value->y;
-    int32_t bottom_diff = -(parent->coords.y2 - pbottom - at->y2 - scroll_value->y);
-    int32_t parent_h = lv_obj_get_height(parent) - ptop - pbottom;
-    int32_t y_scroll = 0;
-    if (top_diff >= 0 && bottom_diff >= 0)
-        y_scroll = 0;
-    else if (top_diff > 0) {
-        y_scroll = top_diff;
-        if (lv_obj_get_scroll_top(parent) - y_scroll < 0)
-            y_scroll = 0;
-    } else if (bottom_diff > 0) {
-        y_scroll = -bottom_diff;
-        if (lv_obj_get_scroll_bottom(parent) + y_scroll < 0)
-            y_scroll = 0;
-    }
-    switch (snap_y) {
-        case LV_SCROLL_SNAP_START:
-            y_scroll += parent->coords.y1 + ptop - (at->y1 + y_scroll);
-            break;
-        case LV_SCROLL_SNAP_END:
-            y_scroll += parent->coords.y2 - pbottom - (at->y2 + y_scroll);
-            break;
-        case LV_SCROLL_SNAP_CENTER:
-            y_scroll += parent->coords.y1 + ptop + parent_h / 2 - (lv_area_get_height(at) / 2 + at->y1 + y_scroll);
-            break;
-        default:
-            break;
-    }
-
-    lv_scroll_snap_t snap_x = lv_obj_get_scroll_snap_x(parent);
-    at = snap_x != LV_SCROLL_SNAP_NONE ? &child->coords : area;
-    int32_t pleft = lv_obj_get_style_pad_left(parent, LV_PART_MAIN) + bw;
-    int32_t pright = lv_obj_get_style_pad_right(parent, LV_PART_MAIN) + bw;
-    int32_t left_diff = parent->coords.x1 + pleft - at->x1 - scroll_value->x;
-    int32_t right_diff = -(parent->coords.x2 - pright - at->x2 - scroll_value->x);
-    int32_t parent_w = lv_obj_get_width(parent) - pleft - pright;
-    int32_t x_scroll = 0;
-    if (left_diff >= 0 && right_diff >= 0)
-        x_scroll = 0;
-    else if (left_diff > 0) {
-        x_scroll = left_diff;
-        if (lv_obj_get_scroll_left(parent) - x_scroll < 0)
-            x_scroll = 0;
-    } else if (right_diff > 0) {
-        x_scroll = -right_diff;
-        if (lv_obj_get_scroll_right(parent) + x_scroll < 0)
-            x_scroll = 0;
-    }
-    switch (snap_x) {
-        case LV_SCROLL_SNAP_START:
-            x_scroll += parent->coords.x1 + pleft - (at->x1 + x_scroll);
-            break;
-        case LV_SCROLL_SNAP_END:
-            x_scroll += parent->coords.x2 - pright - (at->x2 + x_scroll);
-            break;
-        case LV_SCROLL_SNAP_CENTER:
-            x_scroll += parent->coords.x1 + pleft + parent_w / 2 - (lv_area_get_width(at) / 2 + at->x1 + x_scroll);
-            break;
-        default:
-            break;
-    }
+    int32_t y_scroll = scroll_into_view_axis(parent, area, child, scroll_value->y, false);
+    int32_t x_scroll = scroll_into_view_axis(parent, area, child, scroll_value->x, true);
 
     bool y_del = lv_anim_del(parent, scroll_y_anim);
     bool x_del = lv_anim_del(parent, scroll_x_anim);

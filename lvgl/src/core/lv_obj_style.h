@@ -90,6 +90,18 @@ static inline lv_part_t lv_obj_style_get_selector_part(lv_style_selector_t selec
 
 #include "lv_obj_style_gen.h"
 
+/* The main part's padding before and after the content on one axis: left and right when hor, else top and
+ * bottom. */
+static inline lv_coord_t _lv_obj_get_pad_start(const lv_obj_t *obj, bool hor)
+{
+    return hor ? lv_obj_get_style_pad_left(obj, LV_PART_MAIN) : lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+}
+
+static inline lv_coord_t _lv_obj_get_pad_end(const lv_obj_t *obj, bool hor)
+{
+    return hor ? lv_obj_get_style_pad_right(obj, LV_PART_MAIN) : lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+}
+
 static inline void lv_obj_set_style_pad_all(lv_obj_t *obj, lv_coord_t value, lv_style_selector_t selector)
 {
     lv_obj_set_style_pad_left(obj, value, selector);

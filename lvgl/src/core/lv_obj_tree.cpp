@@ -1,7 +1,9 @@
 /**
  * @file lv_obj_tree.cpp
  * The object tree. A delete sends LV_EVENT_DELETE to an object before its children go, and tolerates handlers
- * and destructors that delete other objects meanwhile: children are always taken afresh from index 0.
+ * and destructors that delete any object meanwhile: the object itself, an ancestor, anything else. While a
+ * deletion runs, deleted objects leave the tree at once but keep their memory, marked, until the outermost
+ * deletion ends, so that every pending frame can still see whether its own object went.
  */
 #include "lv_obj.h"
 
@@ -9,15 +11,34 @@
 #include "lv_indev.h"
 #include "../misc/lv_async.h"
 
-/* Delete obj; false when a handler deleted it meanwhile (then nothing of it may be touched). */
-static bool obj_del_core(lv_obj_t *obj);
+static void obj_del_core(lv_obj_t *obj);
 
 /* Counts deletions, so that walks over the tree notice when a handler deleted objects under them. */
 static uint32_t del_count;
 
+/* Deletions in progress, and the deleted objects whose memory waits for the outermost one to end. */
+static uint32_t del_depth;
+static lv_obj_t *del_waiting;
+
 uint32_t _lv_obj_get_del_count(void)
 {
     return del_count;
+}
+
+static void del_begin(void)
+{
+    del_depth++;
+}
+
+static void del_end(void)
+{
+    if (--del_depth > 0)
+        return;
+    while (del_waiting) {
+        lv_obj_t *next = del_waiting->del_next;
+        lv_mem_free(del_waiting);
+        del_waiting = next;
+    }
 }
 
 static void remove_from_array(lv_obj_t ***arr, uint32_t *cnt, const lv_obj_t *obj)
@@ -41,51 +62,41 @@ void lv_obj_del(lv_obj_t *obj)
 {
     if (obj == NULL || obj->is_deleting)
         return;
-    lv_obj_invalidate(obj);
     lv_obj_t *par = lv_obj_get_parent(obj);
+    if (par == NULL && !lv_obj_get_disp(obj))
+        return;
+    del_begin();
+    lv_obj_invalidate(obj);
     if (par)
         lv_obj_scrollbar_invalidate(par);
-    lv_disp_t *disp = NULL;
-    bool act_scr_del = false;
-    if (par == NULL) {
-        disp = lv_obj_get_disp(obj);
-        if (!disp)
-            return;
-        if (disp->act_scr == obj)
-            act_scr_del = true;
-    }
-    bool done_here = obj_del_core(obj);
-    /* A DELETE handler may have deleted an ancestor as well. */
-    if (par && !done_here && !lv_obj_is_valid(par))
-        par = NULL;
-    if (par) {
+    obj_del_core(obj);
+    /* Handlers may delete the parent as well, at any step. */
+    if (par && !par->is_deleted)
         lv_obj_readjust_scroll(par, LV_ANIM_OFF);
+    if (par && !par->is_deleted)
         lv_obj_scrollbar_invalidate(par);
+    if (par && !par->is_deleted)
         lv_event_send(par, LV_EVENT_CHILD_CHANGED, NULL);
-    }
-    if (act_scr_del)
-        disp->act_scr = NULL;
+    del_end();
 }
 
 void lv_obj_clean(lv_obj_t *obj)
 {
-    lv_obj_invalidate(obj);
-    lv_obj_t *child = lv_obj_get_child(obj, 0);
-    while (child) {
-        /* A child's DELETE handler may delete obj itself; then nothing of it may be touched. */
-        if (!obj_del_core(child) && !lv_obj_is_valid(obj))
-            return;
-        child = lv_obj_get_child(obj, 0);
-    }
-    uint32_t dels = del_count;
-    lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
-    /* A scroll handler may have deleted obj. */
-    if (dels != del_count && !lv_obj_is_valid(obj))
+    if (obj == NULL || obj->is_deleted)
         return;
-    if (obj->spec_attr) {
+    del_begin();
+    lv_obj_invalidate(obj);
+    lv_obj_t *child;
+    /* A child's DELETE handler may delete obj itself. */
+    while (!obj->is_deleted && (child = lv_obj_get_child(obj, 0)) != NULL)
+        obj_del_core(child);
+    if (!obj->is_deleted)
+        lv_obj_scroll_to(obj, 0, 0, LV_ANIM_OFF);
+    if (!obj->is_deleted && obj->spec_attr) {
         obj->spec_attr->scroll.x = 0;
         obj->spec_attr->scroll.y = 0;
     }
+    del_end();
 }
 
 void lv_obj_del_delayed(lv_obj_t *obj, uint32_t delay_ms)
@@ -281,37 +292,53 @@ static void indev_forget_obj(lv_obj_t *obj)
         lv_indev_reset(NULL, obj);
 }
 
-static bool obj_del_core(lv_obj_t *obj)
+/* Take obj out of the tree: out of its parent's children or its display's screens. */
+static void detach(lv_obj_t *obj)
 {
-    obj->is_deleting = 1;
-    if (lv_event_send(obj, LV_EVENT_DELETE, NULL) == LV_RES_INV)
-        return false;
-    lv_obj_t *child = lv_obj_get_child(obj, 0);
-    while (child) {
-        obj_del_core(child);
-        child = lv_obj_get_child(obj, 0);
+    if (obj->parent) {
+        if (obj->parent->spec_attr)
+            remove_from_array(&obj->parent->spec_attr->children, &obj->parent->spec_attr->child_cnt, obj);
+        return;
     }
+    lv_disp_t *disp = lv_obj_get_disp(obj);
+    if (disp == NULL)
+        return;
+    remove_from_array(&disp->screens, &disp->screen_cnt, obj);
+    lv_obj_t **refs[] = {&disp->act_scr, &disp->prev_scr, &disp->scr_to_load, &disp->top_layer, &disp->sys_layer};
+    for (lv_obj_t **r : refs)
+        if (*r == obj)
+            *r = NULL;
+}
+
+/* The children are gone: obj leaves the tree before anything else can run, so that no other deletion reaches
+ * it again, then it is destructed; its memory waits for the outermost deletion. */
+static void obj_finish(lv_obj_t *obj)
+{
+    detach(obj);
+    obj->is_deleted = 1;
+    del_count++;
     indev_forget_obj(obj);
     _lv_obj_destruct(obj);
-    if (obj->parent == NULL) {
-        lv_disp_t *disp = lv_obj_get_disp(obj);
-        if (disp) {
-            remove_from_array(&disp->screens, &disp->screen_cnt, obj);
-            if (disp->act_scr == obj)
-                disp->act_scr = NULL;
-            if (disp->prev_scr == obj)
-                disp->prev_scr = NULL;
-            if (disp->scr_to_load == obj)
-                disp->scr_to_load = NULL;
-            if (disp->top_layer == obj)
-                disp->top_layer = NULL;
-            if (disp->sys_layer == obj)
-                disp->sys_layer = NULL;
-        }
-    } else if (obj->parent->spec_attr) {
-        remove_from_array(&obj->parent->spec_attr->children, &obj->parent->spec_attr->child_cnt, obj);
+    obj->del_next = del_waiting;
+    del_waiting = obj;
+}
+
+/* Delete obj and its children. An object whose deletion already started (its DELETE handler or its children's
+ * deletion is under way further out) is finished here without a second DELETE; the outer frame then finds it
+ * deleted and stops. */
+static void obj_del_core(lv_obj_t *obj)
+{
+    if (!obj->is_deleting) {
+        obj->is_deleting = 1;
+        lv_event_send(obj, LV_EVENT_DELETE, NULL);
+        if (obj->is_deleted)
+            return;
     }
-    lv_mem_free(obj);
-    del_count++;
-    return true;
+    lv_obj_t *child;
+    while ((child = lv_obj_get_child(obj, 0)) != NULL) {
+        obj_del_core(child);
+        if (obj->is_deleted)
+            return;
+    }
+    obj_finish(obj);
 }

@@ -162,32 +162,24 @@ lv_disp_t *lv_disp_get_default(void)
     return disp_state.disp_def;
 }
 
-lv_coord_t lv_disp_get_hor_res(lv_disp_t *disp)
+/* The resolution on one axis as the display is turned: a quarter turn swaps the axes. */
+static lv_coord_t disp_res(lv_disp_t *disp, bool hor)
 {
     disp = resolve_disp(disp);
     if (disp == NULL)
         return 0;
-    switch (disp->driver->rotated) {
-        case LV_DISP_ROT_90:
-        case LV_DISP_ROT_270:
-            return disp->driver->ver_res;
-        default:
-            return disp->driver->hor_res;
-    }
+    bool swapped = disp->driver->rotated == LV_DISP_ROT_90 || disp->driver->rotated == LV_DISP_ROT_270;
+    return hor != swapped ? disp->driver->hor_res : disp->driver->ver_res;
+}
+
+lv_coord_t lv_disp_get_hor_res(lv_disp_t *disp)
+{
+    return disp_res(disp, true);
 }
 
 lv_coord_t lv_disp_get_ver_res(lv_disp_t *disp)
 {
-    disp = resolve_disp(disp);
-    if (disp == NULL)
-        return 0;
-    switch (disp->driver->rotated) {
-        case LV_DISP_ROT_90:
-        case LV_DISP_ROT_270:
-            return disp->driver->hor_res;
-        default:
-            return disp->driver->ver_res;
-    }
+    return disp_res(disp, false);
 }
 
 lv_coord_t lv_disp_get_physical_hor_res(lv_disp_t *disp)

@@ -155,95 +155,71 @@ bool _lv_area_is_equal(const lv_area_t *a, const lv_area_t *b)
     return a->x1 == b->x1 && a->x2 == b->x2 && a->y1 == b->y1 && a->y2 == b->y2;
 }
 
+/* Where an alignment puts a box on each axis: at the start, middle or end of the base (inside it, or along
+ * its side for the outer alignments), or before or after it. */
+enum { ALIGN_START, ALIGN_MID, ALIGN_END, ALIGN_BEFORE, ALIGN_AFTER };
+typedef struct {
+    uint8_t x;
+    uint8_t y;
+    bool outer;
+} align_place_t;
+
+static constexpr align_place_t align_places[] = {
+    {ALIGN_START, ALIGN_START, false}, /* LV_ALIGN_DEFAULT */
+    {ALIGN_START, ALIGN_START, false}, /* LV_ALIGN_TOP_LEFT */
+    {ALIGN_MID, ALIGN_START, false},   /* LV_ALIGN_TOP_MID */
+    {ALIGN_END, ALIGN_START, false},   /* LV_ALIGN_TOP_RIGHT */
+    {ALIGN_START, ALIGN_END, false},   /* LV_ALIGN_BOTTOM_LEFT */
+    {ALIGN_MID, ALIGN_END, false},     /* LV_ALIGN_BOTTOM_MID */
+    {ALIGN_END, ALIGN_END, false},     /* LV_ALIGN_BOTTOM_RIGHT */
+    {ALIGN_START, ALIGN_MID, false},   /* LV_ALIGN_LEFT_MID */
+    {ALIGN_END, ALIGN_MID, false},     /* LV_ALIGN_RIGHT_MID */
+    {ALIGN_MID, ALIGN_MID, false},     /* LV_ALIGN_CENTER */
+    {ALIGN_START, ALIGN_BEFORE, true}, /* LV_ALIGN_OUT_TOP_LEFT */
+    {ALIGN_MID, ALIGN_BEFORE, true},   /* LV_ALIGN_OUT_TOP_MID */
+    {ALIGN_END, ALIGN_BEFORE, true},   /* LV_ALIGN_OUT_TOP_RIGHT */
+    {ALIGN_START, ALIGN_AFTER, true},  /* LV_ALIGN_OUT_BOTTOM_LEFT */
+    {ALIGN_MID, ALIGN_AFTER, true},    /* LV_ALIGN_OUT_BOTTOM_MID */
+    {ALIGN_END, ALIGN_AFTER, true},    /* LV_ALIGN_OUT_BOTTOM_RIGHT */
+    {ALIGN_BEFORE, ALIGN_START, true}, /* LV_ALIGN_OUT_LEFT_TOP */
+    {ALIGN_BEFORE, ALIGN_MID, true},   /* LV_ALIGN_OUT_LEFT_MID */
+    {ALIGN_BEFORE, ALIGN_END, true},   /* LV_ALIGN_OUT_LEFT_BOTTOM */
+    {ALIGN_AFTER, ALIGN_START, true},  /* LV_ALIGN_OUT_RIGHT_TOP */
+    {ALIGN_AFTER, ALIGN_MID, true},    /* LV_ALIGN_OUT_RIGHT_MID */
+    {ALIGN_AFTER, ALIGN_END, true},    /* LV_ALIGN_OUT_RIGHT_BOTTOM */
+};
+static_assert(sizeof(align_places) / sizeof(align_places[0]) == LV_ALIGN_OUT_RIGHT_BOTTOM + 1,
+              "one place per alignment");
+
+lv_coord_t _lv_align_axis_pos(lv_align_t align, bool hor, int32_t in_len, int32_t in_ofs, int32_t out_len, int32_t size)
+{
+    if ((uint32_t)align >= sizeof(align_places) / sizeof(align_places[0]))
+        return 0;
+    const align_place_t *p = &align_places[align];
+    int32_t len = p->outer ? out_len : in_len;
+    int32_t ofs = p->outer ? 0 : in_ofs;
+    switch (hor ? p->x : p->y) {
+        case ALIGN_MID:
+            return (lv_coord_t)(len / 2 - size / 2 + ofs);
+        case ALIGN_END:
+            return (lv_coord_t)(len - size + ofs);
+        case ALIGN_BEFORE:
+            return (lv_coord_t)-size;
+        case ALIGN_AFTER:
+            return (lv_coord_t)out_len;
+        default:
+            return (lv_coord_t)ofs;
+    }
+}
+
 void lv_area_align(const lv_area_t *base, lv_area_t *to_align, lv_align_t align, lv_coord_t ofs_x, lv_coord_t ofs_y)
 {
     int32_t bw = lv_area_get_width(base);
     int32_t bh = lv_area_get_height(base);
     int32_t w = lv_area_get_width(to_align);
     int32_t h = lv_area_get_height(to_align);
-    int32_t mid_x = bw / 2 - w / 2;
-    int32_t mid_y = bh / 2 - h / 2;
-    int32_t x = 0;
-    int32_t y = 0;
-    switch (align) {
-        case LV_ALIGN_CENTER:
-            x = mid_x;
-            y = mid_y;
-            break;
-        case LV_ALIGN_DEFAULT:
-        case LV_ALIGN_TOP_LEFT:
-            break;
-        case LV_ALIGN_TOP_MID:
-            x = mid_x;
-            break;
-        case LV_ALIGN_TOP_RIGHT:
-            x = bw - w;
-            break;
-        case LV_ALIGN_BOTTOM_LEFT:
-            y = bh - h;
-            break;
-        case LV_ALIGN_BOTTOM_MID:
-            x = mid_x;
-            y = bh - h;
-            break;
-        case LV_ALIGN_BOTTOM_RIGHT:
-            x = bw - w;
-            y = bh - h;
-            break;
-        case LV_ALIGN_LEFT_MID:
-            y = mid_y;
-            break;
-        case LV_ALIGN_RIGHT_MID:
-            x = bw - w;
-            y = mid_y;
-            break;
-        case LV_ALIGN_OUT_TOP_LEFT:
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_MID:
-            x = mid_x;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_TOP_RIGHT:
-            x = bw - w;
-            y = -h;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_LEFT:
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_MID:
-            x = mid_x;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_BOTTOM_RIGHT:
-            x = bw - w;
-            y = bh;
-            break;
-        case LV_ALIGN_OUT_LEFT_TOP:
-            x = -w;
-            break;
-        case LV_ALIGN_OUT_LEFT_MID:
-            x = -w;
-            y = mid_y;
-            break;
-        case LV_ALIGN_OUT_LEFT_BOTTOM:
-            x = -w;
-            y = bh - h;
-            break;
-        case LV_ALIGN_OUT_RIGHT_TOP:
-            x = bw;
-            break;
-        case LV_ALIGN_OUT_RIGHT_MID:
-            x = bw;
-            y = mid_y;
-            break;
-        case LV_ALIGN_OUT_RIGHT_BOTTOM:
-            x = bw;
-            y = bh - h;
-            break;
-        default:
-            break;
-    }
+    int32_t x = _lv_align_axis_pos(align, true, bw, 0, bw, w);
+    int32_t y = _lv_align_axis_pos(align, false, bh, 0, bh, h);
     x += base->x1 + ofs_x;
     y += base->y1 + ofs_y;
     to_align->x1 = (lv_coord_t)x;

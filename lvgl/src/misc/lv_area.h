@@ -107,6 +107,32 @@ static inline lv_coord_t lv_area_get_height(const lv_area_t *area_p)
     return (lv_coord_t)(area_p->y2 - area_p->y1 + 1);
 }
 
+/* One axis of an area: hor selects x1, x2 and the width, otherwise y1, y2 and the height. */
+static inline lv_coord_t *_lv_area_axis_start(lv_area_t *area_p, bool hor)
+{
+    return hor ? &area_p->x1 : &area_p->y1;
+}
+
+static inline lv_coord_t *_lv_area_axis_end(lv_area_t *area_p, bool hor)
+{
+    return hor ? &area_p->x2 : &area_p->y2;
+}
+
+static inline lv_coord_t _lv_area_get_axis_start(const lv_area_t *area_p, bool hor)
+{
+    return hor ? area_p->x1 : area_p->y1;
+}
+
+static inline lv_coord_t _lv_area_get_axis_end(const lv_area_t *area_p, bool hor)
+{
+    return hor ? area_p->x2 : area_p->y2;
+}
+
+static inline lv_coord_t _lv_area_get_axis_len(const lv_area_t *area_p, bool hor)
+{
+    return hor ? lv_area_get_width(area_p) : lv_area_get_height(area_p);
+}
+
 /** Change the width, keeping x1. */
 void lv_area_set_width(lv_area_t *area_p, lv_coord_t w);
 /** Change the height, keeping y1. */
@@ -135,6 +161,11 @@ bool _lv_area_is_out(const lv_area_t *aout_p, const lv_area_t *aholder_p, lv_coo
 bool _lv_area_is_equal(const lv_area_t *a, const lv_area_t *b);
 /** Move to_align next to or inside base, then shift by the offsets. */
 void lv_area_align(const lv_area_t *base, lv_area_t *to_align, lv_align_t align, lv_coord_t ofs_x, lv_coord_t ofs_y);
+/* The position on one axis (hor: x) of a box of length size aligned by align: the inner alignments place it in
+ * the inner box of length in_len that starts at in_ofs, the outer ones around the outer box of length out_len that
+ * starts at 0. An unknown alignment gives 0. */
+lv_coord_t _lv_align_axis_pos(lv_align_t align, bool hor, int32_t in_len, int32_t in_ofs, int32_t out_len,
+                              int32_t size);
 /** Rotate (angle in 0.1 degree) and zoom (256 = 1x) a point about a pivot. */
 void lv_point_transform(lv_point_t *p, int32_t angle, int32_t zoom, const lv_point_t *pivot);
 
