@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <iterator>
 
+#include "board/pc/applications/board_param.h"
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_drv.h"
-#include "board/pc/applications/board_param.h"
 #include "hmi/port/hmi_os.h"
 #include "log/elog.h"
 #include "lv_driver/lvgl_port_disp.h"
@@ -52,7 +52,7 @@ static constexpr hmi_init_step_t s_init_steps[] = {
     {hmi_system_config_init, nullptr, HMI_INIT_ERR_CONFIG},
 };
 
-// The tear-down in its order: the fonts go before the package reader, whose tables they hold.
+// The tear-down in its order: the modules that hold the package reader's tables go before it.
 static void (*const s_deinit_steps[])(void) = {
     c_parser_deinit,
     hmi_file_deinit,
