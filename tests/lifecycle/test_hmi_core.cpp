@@ -121,6 +121,32 @@ TEST_F(HmiCore, TheStartLeavesAnEmptyWhiteScreen)
     hmi_os_thread_unlock();
 }
 
+// With no LVGL timer ready the refresh thread sleeps a bounded time: a timer made meanwhile by another
+// thread still runs.
+TEST_F(HmiCore, TheRefreshSleepIsBoundedWhenNoTimerIsReady)
+{
+    start(0, 1);
+    dll_page_dis_start(0);
+    hmi_os_thread_lock();
+    // The input device's read timer is the only periodic one: without it nothing is due.
+    lvgl_port_indev_deinit();
+    hmi_os_thread_unlock();
+    // Let the refresh thread reach its sleep: steps run until the display has nothing left to draw.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    static std::atomic<int> ticks{0};
+    hmi_os_thread_lock();
+    lv_timer_t *probe = lv_timer_create([](lv_timer_t *) { ticks++; }, 1, nullptr);
+    hmi_os_thread_unlock();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ticks.load() == 0 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(ticks.load(), 0);
+    hmi_os_thread_lock();
+    lv_timer_del(probe);
+    hmi_os_thread_unlock();
+}
+
 // A stopped refresh steps LVGL no more; starting it again resumes the steps.
 TEST_F(HmiCore, StopAndStartOfTheRefresh)
 {
