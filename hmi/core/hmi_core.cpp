@@ -15,6 +15,7 @@
 #include "hmi/port/hmi_os.h"
 #include "log/elog.h"
 #include "lv_driver/lvgl_port_disp.h"
+#include "lv_driver/lvgl_port_img_decoder.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 
@@ -79,8 +80,10 @@ int hmi_disp_init(u8 rotated)
         h = t;
     }
     lv_init();
+    lvgl_port_img_decoder_deinit();
     lvgl_port_disp_deinit();
     lvgl_port_indev_deinit();
+    lvgl_port_img_decoder_init((i16)w, (i16)h);
     lvgl_port_disp_init(w, h);
     lvgl_port_indev_init();
     lvgl_port_indev_set_enable(1);
@@ -160,6 +163,7 @@ void hmi_disp_deinit(void)
             disp->prev_scr = nullptr;
         }
     }
+    lvgl_port_img_decoder_deinit();
     lvgl_port_disp_deinit();
     lvgl_port_indev_deinit();
 }

@@ -13,6 +13,7 @@
 #include "hmi/core/hmi_core.h"
 #include "hmi/port/hmi_os.h"
 #include "lv_driver/lvgl_port_disp.h"
+#include "lv_driver/lvgl_port_img_decoder.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "support/pkg_writer.h"
@@ -67,6 +68,20 @@ TEST_F(HmiCore, TheLibrarysDisplayIsCreatedTurned)
         EXPECT_EQ(lvgl_port_disp_get_rotated(), 0);
         hmi_os_thread_unlock();
     }
+}
+
+// The display set-up installs the package-picture decoder with its work buffer; the tear-down removes both.
+TEST_F(HmiCore, TheDisplaySetUpInstallsThePackagePictureDecoder)
+{
+    start(0, 1);
+    hmi_os_thread_lock();
+    EXPECT_NE(lvgl_port_img_decoder_get_buf(), nullptr);
+    static const wid_pic_src_t missing = {WID_PIC_SRC_MARK, 77};
+    lv_img_header_t header;
+    EXPECT_EQ(lv_img_decoder_get_info(&missing, &header), LV_RES_INV) << "no such picture in the package";
+    hmi_os_thread_unlock();
+    dll_main_destroy();
+    EXPECT_EQ(lvgl_port_img_decoder_get_buf(), nullptr);
 }
 
 // The stand-alone start: LVGL's rotation follows the orientation, 180 degrees counting as 0.
