@@ -192,36 +192,32 @@ void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_
     lv_obj_scroll_to_y(obj, y, anim_en);
 }
 
-void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+/* Scroll to a position on one axis, kept within what the content allows. */
+static void scroll_to_axis(lv_obj_t *obj, lv_coord_t pos, bool hor, lv_anim_enable_t anim_en)
 {
-    lv_anim_del(obj, scroll_x_anim);
-    if (x < 0)
-        x = 0;
-    if (x > 0) {
-        int32_t scroll_max = lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj);
+    lv_anim_del(obj, hor ? scroll_x_anim : scroll_y_anim);
+    if (pos < 0)
+        pos = 0;
+    if (pos > 0) {
+        int32_t scroll_max = hor ? lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj)
+                                 : lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj);
         if (scroll_max < 0)
             scroll_max = 0;
-        if (x > scroll_max)
-            x = (lv_coord_t)scroll_max;
+        if (pos > scroll_max)
+            pos = (lv_coord_t)scroll_max;
     }
-    lv_coord_t diff = (lv_coord_t)(-x + lv_obj_get_scroll_x(obj));
-    lv_obj_scroll_by(obj, diff, 0, anim_en);
+    lv_coord_t diff = (lv_coord_t)(-pos + (hor ? lv_obj_get_scroll_x(obj) : lv_obj_get_scroll_y(obj)));
+    lv_obj_scroll_by(obj, hor ? diff : 0, hor ? 0 : diff, anim_en);
+}
+
+void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+{
+    scroll_to_axis(obj, x, true, anim_en);
 }
 
 void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en)
 {
-    lv_anim_del(obj, scroll_y_anim);
-    if (y < 0)
-        y = 0;
-    if (y > 0) {
-        int32_t scroll_max = lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj);
-        if (scroll_max < 0)
-            scroll_max = 0;
-        if (y > scroll_max)
-            y = (lv_coord_t)scroll_max;
-    }
-    lv_coord_t diff = (lv_coord_t)(-y + lv_obj_get_scroll_y(obj));
-    lv_obj_scroll_by(obj, 0, diff, anim_en);
+    scroll_to_axis(obj, y, false, anim_en);
 }
 
 void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
