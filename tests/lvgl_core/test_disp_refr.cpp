@@ -86,6 +86,56 @@ TEST_F(LvDisp, AnimatedLoadKeepsThePreviousScreenUntilTheEnd)
         EXPECT_NE(s, "new:" + std::to_string(LV_EVENT_SCREEN_UNLOADED));
 }
 
+TEST_F(LvDisp, SlidingLoadsMoveTheScreensTheirWay)
+{
+    /* Halfway through: the side each screen is on (-1, 0, 1) on x and y; the old one moves only on MOVE. */
+    static const struct {
+        lv_scr_load_anim_t type;
+        int new_x, new_y, old_x, old_y;
+    } cases[] = {
+        {LV_SCR_LOAD_ANIM_OVER_LEFT, 1, 0, 0, 0},  {LV_SCR_LOAD_ANIM_OVER_RIGHT, -1, 0, 0, 0},
+        {LV_SCR_LOAD_ANIM_OVER_TOP, 0, 1, 0, 0},   {LV_SCR_LOAD_ANIM_OVER_BOTTOM, 0, -1, 0, 0},
+        {LV_SCR_LOAD_ANIM_MOVE_LEFT, 1, 0, -1, 0}, {LV_SCR_LOAD_ANIM_MOVE_RIGHT, -1, 0, 1, 0},
+        {LV_SCR_LOAD_ANIM_MOVE_TOP, 0, 1, 0, -1},  {LV_SCR_LOAD_ANIM_MOVE_BOTTOM, 0, -1, 0, 1},
+        {LV_SCR_LOAD_ANIM_FADE_ON, 0, 0, 0, 0},
+    };
+    auto side = [](lv_coord_t v) { return (v > 0) - (v < 0); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((int)c.type);
+        lv_obj_t *old_scr = lv_scr_act();
+        lv_obj_t *scr = lv_obj_create(nullptr);
+        lv_scr_load_anim(scr, c.type, 100, 0, true);
+        run(50, 10);
+        EXPECT_EQ(side(lv_obj_get_x(scr)), c.new_x);
+        EXPECT_EQ(side(lv_obj_get_y(scr)), c.new_y);
+        EXPECT_EQ(side(lv_obj_get_x(old_scr)), c.old_x);
+        EXPECT_EQ(side(lv_obj_get_y(old_scr)), c.old_y);
+        lv_opa_t opa = lv_obj_get_style_opa(scr, LV_PART_MAIN);
+        if (c.type == LV_SCR_LOAD_ANIM_FADE_ON)
+            EXPECT_LT(opa, LV_OPA_COVER);
+        else
+            EXPECT_EQ(opa, LV_OPA_COVER);
+        run(200, 10);
+        EXPECT_EQ(lv_scr_act(), scr);
+        EXPECT_EQ(lv_obj_get_x(scr), 0);
+        EXPECT_EQ(lv_obj_get_y(scr), 0);
+        EXPECT_FALSE(lv_obj_is_valid(old_scr));
+    }
+}
+
+TEST_F(LvDisp, QuarterTurnsSwapTheResolution)
+{
+    static const struct {
+        lv_disp_rot_t rot;
+        lv_coord_t hor, ver;
+    } cases[] = {{LV_DISP_ROT_NONE, W, H}, {LV_DISP_ROT_90, H, W}, {LV_DISP_ROT_180, W, H}, {LV_DISP_ROT_270, H, W}};
+    for (const auto &c : cases) {
+        lv_disp_set_rotation(disp, c.rot);
+        EXPECT_EQ(lv_disp_get_hor_res(nullptr), c.hor) << (int)c.rot;
+        EXPECT_EQ(lv_disp_get_ver_res(nullptr), c.ver) << (int)c.rot;
+    }
+}
+
 TEST_F(LvDisp, LayersAreSeparateScreens)
 {
     EXPECT_NE(lv_layer_top(), nullptr);

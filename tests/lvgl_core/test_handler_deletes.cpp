@@ -227,4 +227,26 @@ TEST_F(HandlerDeletes, DeletionsRequestedFromDeleteHandlers)
     }
     g_tree = nullptr;
 }
+
+TEST_F(HandlerDeletes, CleanSurvivesAScrollHandlerDeletingTheCleanedObject)
+{
+    static bool scrolled;
+    scrolled = false;
+    lv_obj_t *p = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(p, 50, 50);
+    lv_obj_set_size(lv_obj_create(p), 40, 200);
+    lv_obj_update_layout(p);
+    lv_obj_scroll_to_y(p, 30, LV_ANIM_OFF);
+    lv_obj_add_event_cb(
+        p,
+        [](lv_event_t *e) {
+            scrolled = true;
+            lv_obj_del(lv_event_get_target(e));
+        },
+        LV_EVENT_SCROLL, nullptr);
+    lv_obj_clean(p); /* going back to the top scrolls */
+    EXPECT_TRUE(scrolled);
+    EXPECT_FALSE(lv_obj_is_valid(p));
+    EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
+}
 } // namespace

@@ -1,5 +1,6 @@
 // A pointer device driven by a scripted touch sequence, one read per 30 ms.
 #include "lv_test_env.h"
+#include "lv_touch.h"
 
 #include <algorithm>
 
@@ -8,10 +9,7 @@ namespace {
 using lvtest::fake_ms;
 using lvtest::LvEnv;
 
-struct Touch {
-    bool pressed = false;
-    lv_coord_t x = 0, y = 0;
-};
+using lvtouch::Touch;
 
 std::vector<int> g_codes;
 std::vector<uint8_t> g_feedback;
@@ -49,37 +47,18 @@ class LvIndev : public LvEnv {
         LvEnv::SetUp();
         g_codes.clear();
         g_feedback.clear();
-        lv_indev_drv_init(&idrv);
-        idrv.type = LV_INDEV_TYPE_POINTER;
-        idrv.read_cb = read_cb;
+        lvtouch::drv_init(&idrv, &touch);
         idrv.feedback_cb = [](lv_indev_drv_t *, uint8_t code) { g_feedback.push_back(code); };
-        idrv.user_data = &touch;
-        idrv.long_press_time = 150;
-        idrv.long_press_repeat_time = 29;
         indev = lv_indev_drv_register(&idrv);
         ASSERT_NE(indev, nullptr);
         /* Only the read timer and the animations advance the tests. */
         lv_timer_pause(disp->refr_timer);
     }
 
-    static void read_cb(lv_indev_drv_t *d, lv_indev_data_t *data)
-    {
-        Touch *t = (Touch *)d->user_data;
-        data->state = t->pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
-        if (t->pressed)
-            data->point = {t->x, t->y};
-    }
-
     /* One read 30 ms later with the given touch. */
     void read(bool pressed, lv_coord_t x = 0, lv_coord_t y = 0)
     {
-        touch.pressed = pressed;
-        if (pressed) {
-            touch.x = x;
-            touch.y = y;
-        }
-        fake_ms += 30;
-        lv_timer_handler(); /* the read timer is due, then the animations */
+        lvtouch::read(&touch, &fake_ms, pressed, x, y);
     }
 
     lv_obj_t *button(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h, lv_obj_t *parent = nullptr)

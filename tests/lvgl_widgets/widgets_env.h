@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lvgl.h"
+#include "lvgl_core/lv_touch.h"
 
 namespace wtest {
 
@@ -21,11 +22,7 @@ inline uint32_t fake_tick(void)
     return fake_ms;
 }
 
-struct Touch {
-    bool pressed = false;
-    lv_coord_t x = 0;
-    lv_coord_t y = 0;
-};
+using lvtouch::Touch;
 
 /* Events of interest recorded by target and code. */
 struct EventRec {
@@ -87,12 +84,7 @@ class WidgetEnv : public ::testing::Test {
         scr = lv_obj_create(NULL);
         lv_disp_load_scr(scr);
 
-        lv_indev_drv_init(&idrv);
-        idrv.type = LV_INDEV_TYPE_POINTER;
-        idrv.read_cb = read_cb;
-        idrv.user_data = &touch;
-        idrv.long_press_time = 150;
-        idrv.long_press_repeat_time = 29;
+        lvtouch::drv_init(&idrv, &touch);
         indev = lv_indev_drv_register(&idrv);
         ASSERT_NE(indev, nullptr);
         lv_timer_pause(disp->refr_timer);
@@ -105,24 +97,10 @@ class WidgetEnv : public ::testing::Test {
         lv_tick_set_source(nullptr);
     }
 
-    static void read_cb(lv_indev_drv_t *d, lv_indev_data_t *data)
-    {
-        Touch *t = (Touch *)d->user_data;
-        data->state = t->pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
-        if (t->pressed)
-            data->point = {t->x, t->y};
-    }
-
     /* One read 30 ms later with the given touch. */
     void read(bool pressed, lv_coord_t x = 0, lv_coord_t y = 0)
     {
-        touch.pressed = pressed;
-        if (pressed) {
-            touch.x = x;
-            touch.y = y;
-        }
-        fake_ms += 30;
-        lv_timer_handler();
+        lvtouch::read(&touch, &fake_ms, pressed, x, y);
     }
 
     void press(lv_coord_t x, lv_coord_t y)

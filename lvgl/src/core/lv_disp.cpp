@@ -15,17 +15,21 @@ static void opa_scale_anim(void *obj, int32_t v);
 static void set_x_anim(void *obj, int32_t v);
 static void set_y_anim(void *obj, int32_t v);
 
+/* The display a call names; none names the default one. */
+static lv_disp_t *disp_or_default(lv_disp_t *disp)
+{
+    return disp ? disp : lv_disp_get_default();
+}
+
 lv_obj_t *lv_disp_get_scr_act(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     return disp ? disp->act_scr : NULL;
 }
 
 lv_obj_t *lv_disp_get_scr_prev(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     return disp ? disp->prev_scr : NULL;
 }
 
@@ -47,37 +51,32 @@ void lv_disp_load_scr(lv_obj_t *scr)
 
 lv_obj_t *lv_disp_get_layer_top(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     return disp ? disp->top_layer : NULL;
 }
 
 lv_obj_t *lv_disp_get_layer_sys(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     return disp ? disp->sys_layer : NULL;
 }
 
 void lv_disp_set_theme(lv_disp_t *disp, lv_theme_t *th)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (disp)
         disp->theme = th;
 }
 
 lv_theme_t *lv_disp_get_theme(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     return disp ? disp->theme : NULL;
 }
 
 void lv_disp_set_bg_color(lv_disp_t *disp, lv_color_t color)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (!disp)
         return;
     disp->bg_color = color;
@@ -88,8 +87,7 @@ void lv_disp_set_bg_color(lv_disp_t *disp, lv_color_t color)
 
 void lv_disp_set_bg_image(lv_disp_t *disp, const void *img_src)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (!disp)
         return;
     disp->bg_img = img_src;
@@ -100,8 +98,7 @@ void lv_disp_set_bg_image(lv_disp_t *disp, const void *img_src)
 
 void lv_disp_set_bg_opa(lv_disp_t *disp, lv_opa_t opa)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (!disp)
         return;
     disp->bg_opa = opa;
@@ -216,16 +213,14 @@ uint32_t lv_disp_get_inactive_time(const lv_disp_t *disp)
 
 void lv_disp_trig_activity(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (disp)
         disp->last_activity_time = lv_tick_get();
 }
 
 void lv_disp_clean_dcache(lv_disp_t *disp)
 {
-    if (!disp)
-        disp = lv_disp_get_default();
+    disp = disp_or_default(disp);
     if (disp && disp->driver->clean_dcache_cb)
         disp->driver->clean_dcache_cb(disp->driver);
 }

@@ -11,8 +11,6 @@
 static lv_obj_t *find_scroll_obj(_lv_indev_proc_t *proc);
 static void init_scroll_limits(_lv_indev_proc_t *proc);
 static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
-static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
-static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs);
 static void scroll_limit_diff(_lv_indev_proc_t *proc, lv_coord_t *diff_x, lv_coord_t *diff_y);
 static lv_coord_t elastic_diff(lv_obj_t *scroll_obj, lv_coord_t diff, lv_coord_t scroll_start, lv_coord_t scroll_end,
                                lv_dir_t dir);
@@ -62,81 +60,72 @@ void _lv_indev_scroll_handler(_lv_indev_proc_t *proc)
     proc->types.pointer.scroll_sum.y = (lv_coord_t)(proc->types.pointer.scroll_sum.y + diff_y);
 }
 
+static void scroll_by_axis(lv_obj_t *obj, bool hor, lv_coord_t d, lv_anim_enable_t anim_en)
+{
+    lv_obj_scroll_by(obj, hor ? d : 0, hor ? 0 : d, anim_en);
+}
+
+/* The throw goes on along one axis (the other one stops): without snapping the content moves on, slowing down
+ * at each read; with snapping it animates to the snap point nearest to where the throw would end. */
+static void throw_axis(_lv_indev_proc_t *proc, lv_indev_t *indev_act, lv_scroll_snap_t align, bool hor)
+{
+    lv_obj_t *scroll_obj = proc->types.pointer.scroll_obj;
+    lv_point_t *vect = &proc->types.pointer.scroll_throw_vect;
+    lv_coord_t *v = hor ? &vect->x : &vect->y;
+    *(hor ? &vect->y : &vect->x) = 0;
+    if (align == LV_SCROLL_SNAP_NONE) {
+        *v = (lv_coord_t)(*v * (100 - indev_act->driver->scroll_throw) / 100);
+        lv_coord_t s_start = hor ? lv_obj_get_scroll_left(scroll_obj) : lv_obj_get_scroll_top(scroll_obj);
+        lv_coord_t s_end = hor ? lv_obj_get_scroll_right(scroll_obj) : lv_obj_get_scroll_bottom(scroll_obj);
+        *v = elastic_diff(scroll_obj, *v, s_start, s_end, hor ? LV_DIR_HOR : LV_DIR_VER);
+        scroll_by_axis(scroll_obj, hor, *v, LV_ANIM_OFF);
+    } else {
+        lv_coord_t diff = lv_indev_scroll_throw_predict(indev_act, hor ? LV_DIR_HOR : LV_DIR_VER);
+        *v = 0;
+        scroll_limit_diff(proc, hor ? &diff : NULL, hor ? NULL : &diff);
+        lv_coord_t snap = find_snap_point(scroll_obj, hor, LV_COORD_MIN, LV_COORD_MAX, diff);
+        scroll_by_axis(scroll_obj, hor, (lv_coord_t)(diff + snap), LV_ANIM_ON);
+    }
+}
+
+/* After the throw: back inside the ends on one axis if scrolled beyond them. */
+static void back_inside_axis(lv_obj_t *scroll_obj, bool hor)
+{
+    lv_coord_t s_start = hor ? lv_obj_get_scroll_left(scroll_obj) : lv_obj_get_scroll_top(scroll_obj);
+    lv_coord_t s_end = hor ? lv_obj_get_scroll_right(scroll_obj) : lv_obj_get_scroll_bottom(scroll_obj);
+    if (s_start > 0 || s_end > 0) {
+        if (s_start < 0)
+            scroll_by_axis(scroll_obj, hor, s_start, LV_ANIM_ON);
+        else if (s_end < 0)
+            scroll_by_axis(scroll_obj, hor, (lv_coord_t)-s_end, LV_ANIM_ON);
+    }
+}
+
 void _lv_indev_scroll_throw_handler(_lv_indev_proc_t *proc)
 {
     lv_obj_t *scroll_obj = proc->types.pointer.scroll_obj;
     if (scroll_obj == NULL || proc->types.pointer.scroll_dir == LV_DIR_NONE)
         return;
     lv_indev_t *indev_act = lv_indev_get_act();
-    lv_coord_t scroll_throw = indev_act->driver->scroll_throw;
     if (!lv_obj_has_flag(scroll_obj, LV_OBJ_FLAG_SCROLL_MOMENTUM)) {
         proc->types.pointer.scroll_throw_vect.y = 0;
         proc->types.pointer.scroll_throw_vect.x = 0;
     }
     lv_scroll_snap_t align_x = lv_obj_get_scroll_snap_x(scroll_obj);
     lv_scroll_snap_t align_y = lv_obj_get_scroll_snap_y(scroll_obj);
-    if (proc->types.pointer.scroll_dir == LV_DIR_VER) {
-        proc->types.pointer.scroll_throw_vect.x = 0;
-        if (align_y == LV_SCROLL_SNAP_NONE) {
-            /* No snapping: the content goes on moving, slowing down at each read. */
-            proc->types.pointer.scroll_throw_vect.y =
-                (lv_coord_t)(proc->types.pointer.scroll_throw_vect.y * (100 - scroll_throw) / 100);
-            lv_coord_t sb = lv_obj_get_scroll_bottom(scroll_obj);
-            lv_coord_t st = lv_obj_get_scroll_top(scroll_obj);
-            proc->types.pointer.scroll_throw_vect.y =
-                elastic_diff(scroll_obj, proc->types.pointer.scroll_throw_vect.y, st, sb, LV_DIR_VER);
-            lv_obj_scroll_by(scroll_obj, 0, proc->types.pointer.scroll_throw_vect.y, LV_ANIM_OFF);
-        } else {
-            /* Snapping: animate to the snap point nearest to where the throw would end. */
-            lv_coord_t diff_y = lv_indev_scroll_throw_predict(indev_act, LV_DIR_VER);
-            proc->types.pointer.scroll_throw_vect.y = 0;
-            scroll_limit_diff(proc, NULL, &diff_y);
-            lv_coord_t y = find_snap_point_y(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_y);
-            lv_obj_scroll_by(scroll_obj, 0, (lv_coord_t)(diff_y + y), LV_ANIM_ON);
-        }
-    } else if (proc->types.pointer.scroll_dir == LV_DIR_HOR) {
-        proc->types.pointer.scroll_throw_vect.y = 0;
-        if (align_x == LV_SCROLL_SNAP_NONE) {
-            proc->types.pointer.scroll_throw_vect.x =
-                (lv_coord_t)(proc->types.pointer.scroll_throw_vect.x * (100 - scroll_throw) / 100);
-            lv_coord_t sl = lv_obj_get_scroll_left(scroll_obj);
-            lv_coord_t sr = lv_obj_get_scroll_right(scroll_obj);
-            proc->types.pointer.scroll_throw_vect.x =
-                elastic_diff(scroll_obj, proc->types.pointer.scroll_throw_vect.x, sl, sr, LV_DIR_HOR);
-            lv_obj_scroll_by(scroll_obj, proc->types.pointer.scroll_throw_vect.x, 0, LV_ANIM_OFF);
-        } else {
-            lv_coord_t diff_x = lv_indev_scroll_throw_predict(indev_act, LV_DIR_HOR);
-            proc->types.pointer.scroll_throw_vect.x = 0;
-            scroll_limit_diff(proc, &diff_x, NULL);
-            lv_coord_t x = find_snap_point_x(scroll_obj, LV_COORD_MIN, LV_COORD_MAX, diff_x);
-            lv_obj_scroll_by(scroll_obj, (lv_coord_t)(x + diff_x), 0, LV_ANIM_ON);
-        }
-    }
+    if (proc->types.pointer.scroll_dir == LV_DIR_VER)
+        throw_axis(proc, indev_act, align_y, false);
+    else if (proc->types.pointer.scroll_dir == LV_DIR_HOR)
+        throw_axis(proc, indev_act, align_x, true);
     if (proc->reset_query)
         return;
     if (proc->types.pointer.scroll_throw_vect.x != 0 || proc->types.pointer.scroll_throw_vect.y != 0)
         return;
     /* The throw is over: go back inside the ends if scrolled beyond them. */
-    if (align_y == LV_SCROLL_SNAP_NONE) {
-        lv_coord_t st = lv_obj_get_scroll_top(scroll_obj);
-        lv_coord_t sb = lv_obj_get_scroll_bottom(scroll_obj);
-        if (st > 0 || sb > 0) {
-            if (st < 0)
-                lv_obj_scroll_by(scroll_obj, 0, st, LV_ANIM_ON);
-            else if (sb < 0)
-                lv_obj_scroll_by(scroll_obj, 0, (lv_coord_t)-sb, LV_ANIM_ON);
-        }
-    }
-    if (align_x == LV_SCROLL_SNAP_NONE) {
-        lv_coord_t sl = lv_obj_get_scroll_left(scroll_obj);
-        lv_coord_t sr = lv_obj_get_scroll_right(scroll_obj);
-        if (sl > 0 || sr > 0) {
-            if (sl < 0)
-                lv_obj_scroll_by(scroll_obj, sl, 0, LV_ANIM_ON);
-            else if (sr < 0)
-                lv_obj_scroll_by(scroll_obj, (lv_coord_t)-sr, 0, LV_ANIM_ON);
-        }
-    }
+    if (align_y == LV_SCROLL_SNAP_NONE)
+        back_inside_axis(scroll_obj, false);
+    if (align_x == LV_SCROLL_SNAP_NONE)
+        back_inside_axis(scroll_obj, true);
     if (proc->reset_query)
         return;
     proc->types.pointer.scroll_dir = LV_DIR_NONE;
@@ -174,8 +163,8 @@ lv_coord_t lv_indev_scroll_throw_predict(lv_indev_t *indev, lv_dir_t dir)
 
 void lv_indev_scroll_get_snap_dist(lv_obj_t *obj, lv_point_t *p)
 {
-    p->x = find_snap_point_x(obj, obj->coords.x1, obj->coords.x2, 0);
-    p->y = find_snap_point_y(obj, obj->coords.y1, obj->coords.y2, 0);
+    p->x = find_snap_point(obj, true, obj->coords.x1, obj->coords.x2, 0);
+    p->y = find_snap_point(obj, false, obj->coords.y1, obj->coords.y2, 0);
 }
 
 /* The pressed object or the nearest ancestor that can scroll in the direction moved. */
@@ -349,16 +338,6 @@ static lv_coord_t find_snap_point(const lv_obj_t *obj, bool hor, lv_coord_t min,
         }
     }
     return dist == INT32_MAX ? 0 : (lv_coord_t)-dist;
-}
-
-static lv_coord_t find_snap_point_x(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
-{
-    return find_snap_point(obj, true, min, max, ofs);
-}
-
-static lv_coord_t find_snap_point_y(const lv_obj_t *obj, lv_coord_t min, lv_coord_t max, lv_coord_t ofs)
-{
-    return find_snap_point(obj, false, min, max, ofs);
 }
 
 /* Keep the scrolled sum plus diff within [lo, hi]. */

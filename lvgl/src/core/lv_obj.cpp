@@ -102,23 +102,15 @@ void lv_obj_add_flag(lv_obj_t *obj, lv_obj_flag_t f)
             lv_obj_mark_layout_as_dirty(obj->parent);
         lv_obj_mark_layout_as_dirty(obj);
     }
-    if (f & LV_OBJ_FLAG_SCROLLABLE) {
-        lv_area_t hor_area, ver_area;
-        lv_obj_get_scrollbar_area(obj, &hor_area, &ver_area);
-        lv_obj_invalidate_area(obj, &hor_area);
-        lv_obj_invalidate_area(obj, &ver_area);
-    }
+    if (f & LV_OBJ_FLAG_SCROLLABLE)
+        lv_obj_scrollbar_invalidate(obj);
 }
 
 void lv_obj_clear_flag(lv_obj_t *obj, lv_obj_flag_t f)
 {
     bool was_on_layout = lv_obj_is_layout_positioned(obj);
-    if (f & LV_OBJ_FLAG_SCROLLABLE) {
-        lv_area_t hor_area, ver_area;
-        lv_obj_get_scrollbar_area(obj, &hor_area, &ver_area);
-        lv_obj_invalidate_area(obj, &hor_area);
-        lv_obj_invalidate_area(obj, &ver_area);
-    }
+    if (f & LV_OBJ_FLAG_SCROLLABLE)
+        lv_obj_scrollbar_invalidate(obj);
     obj->flags &= ~f;
     if (f & LV_OBJ_FLAG_HIDDEN) {
         lv_obj_invalidate(obj);

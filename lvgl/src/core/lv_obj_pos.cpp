@@ -194,16 +194,22 @@ void lv_obj_get_coords(const lv_obj_t *obj, lv_area_t *coords)
     lv_area_copy(coords, &obj->coords);
 }
 
-lv_coord_t lv_obj_get_x(const lv_obj_t *obj)
+/* The position on one axis relative to the parent's content box (scrolling included); a screen's own. */
+static lv_coord_t pos_in_parent(const lv_obj_t *obj, bool hor)
 {
     lv_obj_t *parent = lv_obj_get_parent(obj);
     if (parent == NULL)
-        return obj->coords.x1;
-    int32_t rel = obj->coords.x1 - parent->coords.x1;
-    rel += lv_obj_get_scroll_x(parent);
-    rel -= lv_obj_get_style_pad_left(parent, LV_PART_MAIN);
+        return _lv_area_get_axis_start(&obj->coords, hor);
+    int32_t rel = _lv_area_get_axis_start(&obj->coords, hor) - _lv_area_get_axis_start(&parent->coords, hor);
+    rel += hor ? lv_obj_get_scroll_x(parent) : lv_obj_get_scroll_y(parent);
+    rel -= _lv_obj_get_pad_start(parent, hor);
     rel -= lv_obj_get_style_border_width(parent, LV_PART_MAIN);
     return (lv_coord_t)rel;
+}
+
+lv_coord_t lv_obj_get_x(const lv_obj_t *obj)
+{
+    return pos_in_parent(obj, true);
 }
 
 lv_coord_t lv_obj_get_x2(const lv_obj_t *obj)
@@ -213,14 +219,7 @@ lv_coord_t lv_obj_get_x2(const lv_obj_t *obj)
 
 lv_coord_t lv_obj_get_y(const lv_obj_t *obj)
 {
-    lv_obj_t *parent = lv_obj_get_parent(obj);
-    if (parent == NULL)
-        return obj->coords.y1;
-    int32_t rel = obj->coords.y1 - parent->coords.y1;
-    rel += lv_obj_get_scroll_y(parent);
-    rel -= lv_obj_get_style_pad_top(parent, LV_PART_MAIN);
-    rel -= lv_obj_get_style_border_width(parent, LV_PART_MAIN);
-    return (lv_coord_t)rel;
+    return pos_in_parent(obj, false);
 }
 
 lv_coord_t lv_obj_get_y2(const lv_obj_t *obj)

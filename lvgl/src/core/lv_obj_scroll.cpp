@@ -192,36 +192,32 @@ void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_
     lv_obj_scroll_to_y(obj, y, anim_en);
 }
 
-void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+/* Scroll to a position on one axis, kept within what the content allows. */
+static void scroll_to_axis(lv_obj_t *obj, lv_coord_t pos, bool hor, lv_anim_enable_t anim_en)
 {
-    lv_anim_del(obj, scroll_x_anim);
-    if (x < 0)
-        x = 0;
-    if (x > 0) {
-        int32_t scroll_max = lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj);
+    lv_anim_del(obj, hor ? scroll_x_anim : scroll_y_anim);
+    if (pos < 0)
+        pos = 0;
+    if (pos > 0) {
+        int32_t scroll_max = hor ? lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj)
+                                 : lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj);
         if (scroll_max < 0)
             scroll_max = 0;
-        if (x > scroll_max)
-            x = (lv_coord_t)scroll_max;
+        if (pos > scroll_max)
+            pos = (lv_coord_t)scroll_max;
     }
-    lv_coord_t diff = (lv_coord_t)(-x + lv_obj_get_scroll_x(obj));
-    lv_obj_scroll_by(obj, diff, 0, anim_en);
+    lv_coord_t diff = (lv_coord_t)(-pos + (hor ? lv_obj_get_scroll_x(obj) : lv_obj_get_scroll_y(obj)));
+    lv_obj_scroll_by(obj, hor ? diff : 0, hor ? 0 : diff, anim_en);
+}
+
+void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+{
+    scroll_to_axis(obj, x, true, anim_en);
 }
 
 void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en)
 {
-    lv_anim_del(obj, scroll_y_anim);
-    if (y < 0)
-        y = 0;
-    if (y > 0) {
-        int32_t scroll_max = lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj);
-        if (scroll_max < 0)
-            scroll_max = 0;
-        if (y > scroll_max)
-            y = (lv_coord_t)scroll_max;
-    }
-    lv_coord_t diff = (lv_coord_t)(-y + lv_obj_get_scroll_y(obj));
-    lv_obj_scroll_by(obj, 0, diff, anim_en);
+    scroll_to_axis(obj, y, false, anim_en);
 }
 
 void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
@@ -271,6 +267,20 @@ static bool bar_shown(lv_obj_t *obj, lv_scrollbar_mode_t mode, bool overflow, bo
     }
 }
 
+/* The scrollbar's thumb on one axis: its length and its offset in the track, for an object of size size whose
+ * content reaches before and after beyond it. */
+static void scrollbar_thumb(int32_t size, int32_t end_space, int32_t min_size, int32_t before, int32_t after,
+                            int32_t *len, int32_t *pos)
+{
+    int32_t content = size + before + after;
+    int32_t track = size - 2 * end_space;
+    int32_t l = content > 0 ? (int32_t)(((int64_t)size * track) / content) : track;
+    l = LV_CLAMP(min_size, l, track);
+    int32_t range = before + after;
+    *len = l;
+    *pos = range > 0 ? (int32_t)(((int64_t)(track - l) * before) / range) : 0;
+}
+
 void lv_obj_get_scrollbar_area(lv_obj_t *obj, lv_area_t *hor_area, lv_area_t *ver_area)
 {
     lv_area_set(hor_area, 0, 0, -1, -1);
@@ -296,25 +306,16 @@ void lv_obj_get_scrollbar_area(lv_obj_t *obj, lv_area_t *hor_area, lv_area_t *ve
     int32_t obj_h = lv_obj_get_height(obj);
     int32_t obj_w = lv_obj_get_width(obj);
     int32_t min_size = SCROLLBAR_MIN_SIZE;
+    int32_t len, pos;
     if (ver) {
-        int32_t content_h = obj_h + st + sb;
-        int32_t track = obj_h - 2 * end_space;
-        int32_t len = content_h > 0 ? (int32_t)(((int64_t)obj_h * track) / content_h) : track;
-        len = LV_CLAMP(min_size, len, track);
-        int32_t range = st + sb;
-        int32_t pos = range > 0 ? (int32_t)(((int64_t)(track - len) * st) / range) : 0;
+        scrollbar_thumb(obj_h, end_space, min_size, st, sb, &len, &pos);
         ver_area->x2 = (lv_coord_t)(obj->coords.x2 - side_space);
         ver_area->x1 = (lv_coord_t)(ver_area->x2 - tickness + 1);
         ver_area->y1 = (lv_coord_t)(obj->coords.y1 + end_space + pos);
         ver_area->y2 = (lv_coord_t)(ver_area->y1 + len - 1);
     }
     if (hor) {
-        int32_t content_w = obj_w + sl + sr;
-        int32_t track = obj_w - 2 * end_space;
-        int32_t len = content_w > 0 ? (int32_t)(((int64_t)obj_w * track) / content_w) : track;
-        len = LV_CLAMP(min_size, len, track);
-        int32_t range = sl + sr;
-        int32_t pos = range > 0 ? (int32_t)(((int64_t)(track - len) * sl) / range) : 0;
+        scrollbar_thumb(obj_w, end_space, min_size, sl, sr, &len, &pos);
         hor_area->y2 = (lv_coord_t)(obj->coords.y2 - side_space);
         hor_area->y1 = (lv_coord_t)(hor_area->y2 - tickness + 1);
         hor_area->x1 = (lv_coord_t)(obj->coords.x1 + end_space + pos);
