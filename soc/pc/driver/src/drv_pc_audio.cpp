@@ -82,7 +82,7 @@ static int _pc_set_and_open(drv_audio_t *d, const drv_audio_param_t *p)
     spec.samples = (Uint16)(p->buffer_size & 0xFFFF);
     spec.callback = nullptr; // fed by queueing
     d->spec = spec;
-    // No obtained specification: SDL converts to whatever the hardware needs, so the opened format is the
+    // No obtained audio format: SDL converts to whatever the hardware needs, so the opened format is the
     // requested one.
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &d->spec, nullptr, 0);
     if (dev == 0) {
