@@ -19,6 +19,7 @@
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
 #include "support/pkg_writer.h"
+#include "support/temp_root.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include "support/xvfb.h"
@@ -72,10 +73,7 @@ class E2eX11 : public testing::Test {
         if (dpy_ == nullptr) {
             GTEST_SKIP() << "no Xvfb or xdotool";
         }
-        char tmpl[] = "/tmp/hmisim-e2e-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::filesystem::create_directories(root_ + "/Debug");
-        std::filesystem::create_directories(root_ + "/SD");
+        root_ = temp_lib_root("hmisim-e2e");
     }
 
     void TearDown() override
