@@ -39,7 +39,7 @@ const drv_fb_param_t g_param = {16, 2};
 
 template <typename F> bool eventually(F f)
 {
-    return xvfb::wait_for(f, 20);
+    return wait_until(f, 20);
 }
 
 class DrvFbX11 : public ::testing::Test {

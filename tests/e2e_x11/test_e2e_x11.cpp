@@ -35,7 +35,7 @@ namespace {
 
 template <typename F> bool eventually(F f)
 {
-    return xvfb::wait_for(f, 30);
+    return wait_until(f, 30);
 }
 
 class E2eX11 : public testing::Test {

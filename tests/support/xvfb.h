@@ -10,29 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
+
+#include "support/wait.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace xvfb {
-
-/** Poll f every 5 ms until it holds; false when it still does not after `seconds`. */
-template <typename F> bool wait_for(F f, int seconds = 30)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 /**
  * Start Xvfb with one screen (`screen` as "WxHxD"), no TCP. The server picks a free display itself and
@@ -86,7 +73,7 @@ inline void stop(pid_t &pid)
 inline Display *open(const std::string &display)
 {
     Display *dpy = nullptr;
-    wait_for([&] { return (dpy = XOpenDisplay(display.c_str())) != nullptr; });
+    wait_until([&] { return (dpy = XOpenDisplay(display.c_str())) != nullptr; }, 30);
     return dpy;
 }
 
@@ -96,11 +83,13 @@ inline bool map_window(Display *dpy, unsigned w, unsigned h, Window &win)
     win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, w, h, 0, 0, 0);
     XMapWindow(dpy, win);
     XSync(dpy, False);
-    return wait_for([&] {
-        XWindowAttributes a;
-        XGetWindowAttributes(dpy, win, &a);
-        return a.map_state == IsViewable;
-    });
+    return wait_until(
+        [&] {
+            XWindowAttributes a;
+            XGetWindowAttributes(dpy, win, &a);
+            return a.map_state == IsViewable;
+        },
+        30);
 }
 
 } // namespace xvfb
