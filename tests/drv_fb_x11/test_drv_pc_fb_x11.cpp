@@ -14,6 +14,7 @@
 #include "board/pc/applications/board_param.h"
 #include "board/pc/board.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/fb_timer_stub.h"
 #include "support/pkg_writer.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
 
@@ -30,11 +31,6 @@ extern "C" int __lsan_is_turned_off(void)
 
 namespace {
 
-char g_timer;
-const pc_fb_timer_ops_t g_timer_ops = {
-    [](void (*)(struct _lv_timer_t *), u32, void *) { return reinterpret_cast<struct _lv_timer_t *>(&g_timer); },
-    [](struct _lv_timer_t *) {},
-};
 const drv_fb_param_t g_param = {16, 2};
 
 template <typename F> bool eventually(F f)
@@ -60,7 +56,7 @@ class DrvFbX11 : public ::testing::Test {
         ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(pc_fb_timer_register(&g_timer_ops), 0);
+        ASSERT_EQ(pc_fb_timer_register(fb_timer_stub_ops()), 0);
         buf0.assign((size_t)W * H, 0);
         buf1.assign((size_t)W * H, 0);
         ASSERT_EQ(pc_fb_init(&fb, &g_param, W, H, buf0.data(), buf1.data(), (int)win_), &fb);
