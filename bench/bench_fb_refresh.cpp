@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/fb_timer_stub.h"
 
 namespace {
 
-char g_timer;
-const pc_fb_timer_ops_t g_timer_ops = {
-    [](void (*)(struct _lv_timer_t *), u32, void *) { return reinterpret_cast<struct _lv_timer_t *>(&g_timer); },
-    [](struct _lv_timer_t *) {},
-};
 const drv_fb_param_t g_param = {16, 2};
 
 void bm_refresh(benchmark::State &state)
@@ -22,7 +18,7 @@ void bm_refresh(benchmark::State &state)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    pc_fb_timer_register(&g_timer_ops);
+    pc_fb_timer_register(fb_timer_stub_ops());
     const u16 w = (u16)state.range(0), h = (u16)state.range(1);
     std::vector<u16> buf0((size_t)w * h), buf1((size_t)w * h);
     drv_fb_t fb{};

@@ -5,6 +5,7 @@
 
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
+#include "tests/pic_decode/jpg_oracle.h"
 
 #include <chrono>
 #include <cmath>
@@ -36,31 +37,15 @@ std::vector<uint8_t> make_picture()
 
 std::vector<uint8_t> encode(const std::vector<uint8_t> &rgb, int hs, int vs)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buf, &size);
-    c.image_width = kW;
-    c.image_height = kH;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    c.comp_info[0].h_samp_factor = hs;
-    c.comp_info[0].v_samp_factor = vs;
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uint8_t *>(&rgb[(size_t)c.next_scanline * kW * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<uint8_t> out(buf, buf + size);
-    std::free(buf);
-    return out;
+    jpg_oracle::image img;
+    img.w = kW;
+    img.h = kH;
+    img.rgb = rgb;
+    jpg_oracle::encoding e;
+    e.h_samp = hs;
+    e.v_samp = vs;
+    e.quality = 85;
+    return jpg_oracle::encode(img, e);
 }
 
 void decode_libjpeg(const std::vector<uint8_t> &jpeg, std::vector<uint16_t> &out)

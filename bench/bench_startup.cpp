@@ -9,6 +9,7 @@
 #include "hmi/port/hmi_os.h"
 #include "lvgl.h"
 #include "support/pkg_writer.h"
+#include "support/temp_root.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ namespace {
 struct demo_root {
     demo_root()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char tmpl[] = "/tmp/hmisim-bench-XXXXXX";
-        path = mkdtemp(tmpl);
-        std::filesystem::create_directories(path + "/Debug");
-        std::filesystem::create_directories(path + "/SD");
+        path = temp_lib_root("hmisim-bench");
         pkgw::package p = pkgw::minimal();
         p.width = 480;
         p.height = 272;

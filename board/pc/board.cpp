@@ -10,6 +10,7 @@
 #include "board/pc/applications/board_param.h"
 #include "components/utilities/mem/qel_mem.h"
 #include "log/elog.h"
+#include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_audio.h"
 #include "soc/pc/driver/src/drv_pc_beep.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
@@ -112,6 +113,43 @@ static int _board_devices_create(const board_devs_t *devs, bool with_fb, int hwn
     }
     t->beep = devs->beep_init(&s_board.beep);
     return 0;
+}
+
+void board_log_init(void)
+{
+    elog_init();
+    elog_set_fmt(ELOG_LVL_ASSERT, ELOG_FMT_ALL);
+    const u32 fmt = ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_LINE;
+    for (u8 lvl : {ELOG_LVL_ERROR, ELOG_LVL_WARN, ELOG_LVL_INFO, ELOG_LVL_DEBUG}) {
+        elog_set_fmt(lvl, fmt);
+    }
+    elog_set_fmt(ELOG_LVL_VERBOSE, ELOG_FMT_LVL | ELOG_FMT_TAG);
+    elog_set_color_enabled(true);
+    elog_start();
+}
+
+// The frame buffer's refresh runs as an LVGL timer, inside the LVGL step on the refresh thread.
+static struct _lv_timer_t *_board_fb_timer_create(void (*cb)(struct _lv_timer_t *), u32 period_ms, void *user_data)
+{
+    return lv_timer_create(cb, period_ms, user_data);
+}
+
+static void _board_fb_timer_del(struct _lv_timer_t *timer)
+{
+    lv_timer_del(timer);
+}
+
+static const pc_fb_timer_ops_t s_board_fb_timer_ops = {_board_fb_timer_create, _board_fb_timer_del};
+
+void board_prepare(const char *package)
+{
+    board_param_init(package);
+    lv_init();
+    // The window is made on the host's thread and drawn on the refresh thread: SDL must show it through
+    // the window system's own frame buffer, never through an OpenGL context bound to one thread.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+    pc_fb_timer_register(&s_board_fb_timer_ops);
 }
 
 int board_init(int hwnd)

@@ -44,6 +44,17 @@ typedef struct {
 /** Replace the constructors; null restores the board's own. Every field of a record must be set. */
 void board_set_devs(const board_devs_t *devs);
 
+/** The logger set-up of both entries: every field on asserts, level, tag and line on errors to debug
+ * messages, level and tag on verbose ones, in colour; then started. */
+void board_log_init(void);
+
+/**
+ * The steps before the bring-up that both entries take: the board parameters read from the working copy
+ * of the package, LVGL started, SDL told to show the window without OpenGL, and the frame buffer's
+ * refresh registered as an LVGL timer.
+ */
+void board_prepare(const char *package);
+
 /**
  * The library's bring-up on the host's window (an X11 window id; 0: no window, so no frame buffer and
  * no video output). The frame buffer and the window get the rotated screen's size at rotations 1 and 3.

@@ -15,6 +15,7 @@
 
 #include "soc/pc/driver/src/drv_pc_audio.h"
 #include "soc/pc/driver/src/drv_pc_rtc.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -58,17 +59,9 @@ class DrvAudio : public ::testing::Test {
         return ops->ioctl(&d, DRV_AUDIO_CMD_SET, &p);
     }
 
-    // Polls with a generous limit; the condition is expected to come true long before it.
     template <typename F> static bool eventually(F f)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!f()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return wait_until(f, 20, 2);
     }
 
     drv_audio_t d{};

@@ -12,6 +12,7 @@
 
 #include "soc/pc/driver/src/drv_pc_audio.h"
 #include "soc/pc/driver/src/drv_pc_beep.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +20,7 @@ namespace {
 
 template <typename F> bool eventually(F f)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return wait_until(f, 20, 2);
 }
 
 // A folder of its own as the host's current folder, with or without the tone file.

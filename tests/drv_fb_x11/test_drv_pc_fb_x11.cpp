@@ -2,8 +2,6 @@
 // made with Xlib, the frame read back with XGetImage and pointer events sent with xdotool.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +14,12 @@
 #include "board/pc/applications/board_param.h"
 #include "board/pc/board.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/fb_timer_stub.h"
 #include "support/pkg_writer.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/xvfb.h"
 
 // The X11 client libraries that SDL loads (and partly unloads again) keep allocations for the process,
 // which the leak check would report against this program; our own blocks are checked by the other device
@@ -33,23 +31,11 @@ extern "C" int __lsan_is_turned_off(void)
 
 namespace {
 
-char g_timer;
-const pc_fb_timer_ops_t g_timer_ops = {
-    [](void (*)(struct _lv_timer_t *), u32, void *) { return reinterpret_cast<struct _lv_timer_t *>(&g_timer); },
-    [](struct _lv_timer_t *) {},
-};
 const drv_fb_param_t g_param = {16, 2};
 
 template <typename F> bool eventually(F f)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return wait_until(f, 20);
 }
 
 class DrvFbX11 : public ::testing::Test {
@@ -61,42 +47,16 @@ class DrvFbX11 : public ::testing::Test {
         if (access("/usr/bin/Xvfb", X_OK) != 0) {
             GTEST_SKIP() << "no Xvfb";
         }
-        // The server picks a free display itself and reports its number through a pipe.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                  (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
+        server_ = xvfb::start("320x240x24", display_);
         ASSERT_GT(server_, 0);
-        char num[32] = {};
-        ssize_t n = 0, r;
-        while (n < (ssize_t)sizeof(num) - 1 && (r = read(fds[0], num + n, sizeof(num) - 1 - n)) > 0 &&
-               std::memchr(num, '\n', (size_t)(n + r)) == nullptr) {
-            n += r;
-        }
-        close(fds[0]);
-        ASSERT_NE(num[0], 0) << "Xvfb did not start";
-        display_ = ":" + std::to_string(std::atoi(num));
-        ASSERT_TRUE(eventually([&] { return (dpy_ = XOpenDisplay(display_.c_str())) != nullptr; }));
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+        ASSERT_NE(dpy_ = xvfb::open(display_), nullptr);
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, W, H, 0, 0, 0);
-        XMapWindow(dpy_, win_);
-        XSync(dpy_, False);
-        ASSERT_TRUE(eventually([&] {
-            XWindowAttributes a;
-            XGetWindowAttributes(dpy_, win_, &a);
-            return a.map_state == IsViewable;
-        }));
+        ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(pc_fb_timer_register(&g_timer_ops), 0);
+        ASSERT_EQ(pc_fb_timer_register(fb_timer_stub_ops()), 0);
         buf0.assign((size_t)W * H, 0);
         buf1.assign((size_t)W * H, 0);
         ASSERT_EQ(pc_fb_init(&fb, &g_param, W, H, buf0.data(), buf1.data(), (int)win_), &fb);
@@ -109,10 +69,7 @@ class DrvFbX11 : public ::testing::Test {
         if (dpy_ != nullptr) {
             XCloseDisplay(dpy_);
         }
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
+        xvfb::stop(server_);
     }
 
     // The window's pixel as the X server holds it.

@@ -2,8 +2,6 @@
 // Xlib, the frame read back with XGetImage and pointer events sent with xdotool; and the host program.
 #include <gtest/gtest.h>
 #include <lodepng.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,10 +19,10 @@
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
 #include "support/pkg_writer.h"
+#include "support/temp_root.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/xvfb.h"
 
 // The X11 client libraries that SDL loads keep allocations for the process; our own blocks are checked
 // by the other suites.
@@ -37,14 +35,7 @@ namespace {
 
 template <typename F> bool eventually(F f)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!f()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return wait_until(f, 30);
 }
 
 class E2eX11 : public testing::Test {
@@ -58,31 +49,11 @@ class E2eX11 : public testing::Test {
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) {
             return;
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
+        server_ = xvfb::start("640x480x24", display_);
+        if (display_.empty()) {
             return;
         }
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                  (char *)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        char num[32] = {};
-        ssize_t n = 0, r;
-        while (n < (ssize_t)sizeof(num) - 1 && (r = read(fds[0], num + n, sizeof(num) - 1 - n)) > 0 &&
-               std::memchr(num, '\n', (size_t)(n + r)) == nullptr) {
-            n += r;
-        }
-        close(fds[0]);
-        if (num[0] == 0) {
-            return;
-        }
-        display_ = ":" + std::to_string(std::atoi(num));
-        eventually([&] { return (dpy_ = XOpenDisplay(display_.c_str())) != nullptr; });
+        dpy_ = xvfb::open(display_);
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -94,11 +65,7 @@ class E2eX11 : public testing::Test {
             XCloseDisplay(dpy_);
             dpy_ = nullptr;
         }
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-            server_ = -1;
-        }
+        xvfb::stop(server_);
     }
 
     void SetUp() override
@@ -106,10 +73,7 @@ class E2eX11 : public testing::Test {
         if (dpy_ == nullptr) {
             GTEST_SKIP() << "no Xvfb or xdotool";
         }
-        char tmpl[] = "/tmp/hmisim-e2e-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::filesystem::create_directories(root_ + "/Debug");
-        std::filesystem::create_directories(root_ + "/SD");
+        root_ = temp_lib_root("hmisim-e2e");
     }
 
     void TearDown() override
@@ -129,14 +93,7 @@ class E2eX11 : public testing::Test {
         p.width = W;
         p.height = H;
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
-        win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, W, H, 0, 0, 0);
-        XMapWindow(dpy_, win_);
-        XSync(dpy_, False);
-        ASSERT_TRUE(eventually([&] {
-            XWindowAttributes a;
-            XGetWindowAttributes(dpy_, win_, &a);
-            return a.map_state == IsViewable;
-        }));
+        ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
         ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
         dll_page_dis_start(0);
     }

@@ -17,6 +17,7 @@
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "support/pkg_writer.h"
+#include "support/temp_root.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ class HmiCore : public testing::Test {
   protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char tmpl[] = "/tmp/hmisim-core-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::filesystem::create_directories(root_ + "/Debug");
-        std::filesystem::create_directories(root_ + "/SD");
+        root_ = temp_lib_root("hmisim-core");
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 
 #include "board/pc/dll_api/dll_main.h"
 #include "support/pkg_writer.h"
+#include "support/temp_root.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ class Restart : public testing::Test {
   protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        char tmpl[] = "/tmp/hmisim-restart-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::filesystem::create_directories(root_ + "/Debug");
-        std::filesystem::create_directories(root_ + "/SD");
+        root_ = temp_lib_root("hmisim-restart");
         ASSERT_TRUE(pkgw::minimal().write(root_ + "/Debug/pack.zq"));
         dll_log_out_t fn = sink;
         dll_debug_log_out_register(&fn);

@@ -2,13 +2,10 @@
 //   hmisim_standalone PACKAGE
 #define LOG_TAG "main"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "board/pc/applications/board_param.h"
 #include "board/pc/applications/vs_copy_file.h"
 #include "board/pc/board.h"
 #include "components/utilities/mem/qel_mem.h"
@@ -19,37 +16,10 @@
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_uart.h"
 #include "log/elog.h"
-#include "lvgl.h"
-#include "soc/pc/driver/src/drv_pc_fb.h"
 
 #define MAIN_PACK_PATH "./pack_mcu.zq"
 #define MAIN_SD_PATH "./SD"
 #define MAIN_MEM_LOG_PASSES 2000
-
-static void _main_log_init(void)
-{
-    elog_init();
-    elog_set_fmt(ELOG_LVL_ASSERT, ELOG_FMT_ALL);
-    const u32 fmt = ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_LINE;
-    for (u8 lvl : {ELOG_LVL_ERROR, ELOG_LVL_WARN, ELOG_LVL_INFO, ELOG_LVL_DEBUG}) {
-        elog_set_fmt(lvl, fmt);
-    }
-    elog_set_fmt(ELOG_LVL_VERBOSE, ELOG_FMT_LVL | ELOG_FMT_TAG);
-    elog_set_color_enabled(true);
-    elog_start();
-}
-
-static struct _lv_timer_t *_main_fb_timer_create(void (*cb)(struct _lv_timer_t *), u32 period_ms, void *user_data)
-{
-    return lv_timer_create(cb, period_ms, user_data);
-}
-
-static void _main_fb_timer_del(struct _lv_timer_t *timer)
-{
-    lv_timer_del(timer);
-}
-
-static const pc_fb_timer_ops_t s_fb_timer_ops = {_main_fb_timer_create, _main_fb_timer_del};
 
 // The stand-alone platform start-up: the package copied beside the program, its own window, "./SD".
 static int _pc_platform_init(const char *package)
@@ -59,13 +29,7 @@ static int _pc_platform_init(const char *package)
         log_e("copy hmi file error : %d", r);
         return -1;
     }
-    board_param_init(MAIN_PACK_PATH);
-    lv_init();
-    // The window is made on the host's thread and drawn on the refresh thread: SDL must show it through
-    // the window system's own frame buffer, never through an OpenGL context bound to one thread.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
-    pc_fb_timer_register(&s_fb_timer_ops);
+    board_prepare(MAIN_PACK_PATH);
     if (board_init_standalone() != 0) {
         log_e("boot init error!");
         return -2;
@@ -85,7 +49,7 @@ static void _main_uart_send(const char *data, i32 len)
 
 int main(int argc, char **argv)
 {
-    _main_log_init();
+    board_log_init();
     if (argc < 2) {
         log_e("usage: %s PACKAGE", argv[0]);
         return -1;

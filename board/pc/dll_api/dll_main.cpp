@@ -5,8 +5,6 @@
 
 #include <qrcodegen.h>
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,7 +14,6 @@
 #include <new>
 #include <thread>
 
-#include "board/pc/applications/board_param.h"
 #include "board/pc/applications/crash_dump.h"
 #include "board/pc/applications/vs_copy_file.h"
 #include "board/pc/board.h"
@@ -35,8 +32,6 @@
 #include "hmi/port/pc/pc_drv_os.h"
 #include "log/dll_debug_log.h"
 #include "log/elog.h"
-#include "lvgl.h"
-#include "soc/pc/driver/src/drv_pc_fb.h"
 
 #define DLL_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -79,20 +74,6 @@ static dll_state_t &s_dll = *new (s_dll_storage) dll_state_t();
 
 static void _dll_task_refresh(void);
 
-// The logger's set-up, once per process.
-static void _dll_log_init(void)
-{
-    elog_init();
-    elog_set_fmt(ELOG_LVL_ASSERT, ELOG_FMT_ALL);
-    const u32 fmt = ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_LINE;
-    for (u8 lvl : {ELOG_LVL_ERROR, ELOG_LVL_WARN, ELOG_LVL_INFO, ELOG_LVL_DEBUG}) {
-        elog_set_fmt(lvl, fmt);
-    }
-    elog_set_fmt(ELOG_LVL_VERBOSE, ELOG_FMT_LVL | ELOG_FMT_TAG);
-    elog_set_color_enabled(true);
-    elog_start();
-}
-
 // Sleep up to ms; returns early when the library is unloaded or the refresh is switched on.
 static void _dll_sleep(u32 ms)
 {
@@ -130,19 +111,6 @@ static void _dll_path(char *out, const char *root, const char *suffix)
     snprintf(out, DLL_PATH_MAX, "%s%s", root, suffix);
 }
 
-// The frame buffer's refresh runs as an LVGL timer, inside the LVGL step on the refresh thread.
-static struct _lv_timer_t *_dll_fb_timer_create(void (*cb)(struct _lv_timer_t *), u32 period_ms, void *user_data)
-{
-    return lv_timer_create(cb, period_ms, user_data);
-}
-
-static void _dll_fb_timer_del(struct _lv_timer_t *timer)
-{
-    lv_timer_del(timer);
-}
-
-static const pc_fb_timer_ops_t s_fb_timer_ops = {_dll_fb_timer_create, _dll_fb_timer_del};
-
 // The platform start-up: the working copy of the package, the board parameters read from it, the board
 // devices and the storage. The board counts as up from its bring-up on, even a failed one: the devices
 // made before the failing step are released with it.
@@ -165,13 +133,7 @@ static int _pc_platform_init(const char *root, int hwnd)
         log_e("copy hmi file error : %d", r);
         return -1;
     }
-    board_param_init(dst);
-    lv_init();
-    // The window is made on the host's thread and drawn on the refresh thread: SDL must show it through
-    // the window system's own frame buffer, never through an OpenGL context bound to one thread.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
-    pc_fb_timer_register(&s_fb_timer_ops);
+    board_prepare(dst);
     s_dll.board_up = true;
     r = board_init(hwnd);
     if (r != 0) {
@@ -258,7 +220,7 @@ static int _dll_main_init(const char *root, int hwnd)
         snprintf(s_dll.root, sizeof(s_dll.root), "%s", root);
     }
     if (!s_dll.thread_created.load()) {
-        std::call_once(s_dll.log_once, _dll_log_init);
+        std::call_once(s_dll.log_once, board_log_init);
         if (_dll_thread_create() != 0) {
             log_e("hmi_os_task_create failed");
             return -1;

@@ -48,16 +48,18 @@ static int _pc_flash_open(const char *path)
     return s_flash.fp != nullptr ? 0 : -1;
 }
 
-static int _pc_flash_read(void *buf, u32 len, u32 offset)
+// Move len bytes at offset through the open file, one step (pread or pwrite) at a time: a step
+// interrupted by a signal is taken again, a failing or empty one fails the whole transfer.
+template <typename Step> static int _pc_flash_transfer(u32 len, u32 offset, Step step)
 {
     std::lock_guard<std::mutex> guard(s_flash.lock);
-    if (s_flash.fp == nullptr || (buf == nullptr && len != 0)) {
+    if (s_flash.fp == nullptr) {
         return -1;
     }
     int fd = fileno(s_flash.fp);
     u32 done = 0;
     while (done < len) {
-        ssize_t n = pread(fd, (char *)buf + done, len - done, (off_t)offset + done);
+        ssize_t n = step(fd, done, len - done, (off_t)offset + done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -69,25 +71,23 @@ static int _pc_flash_read(void *buf, u32 len, u32 offset)
     return 0;
 }
 
-static int _pc_flash_write(const void *data, u32 len, u32 offset)
+static int _pc_flash_read(void *buf, u32 len, u32 offset)
 {
-    std::lock_guard<std::mutex> guard(s_flash.lock);
-    if (s_flash.fp == nullptr || (data == nullptr && len != 0)) {
+    if (buf == nullptr && len != 0) {
         return -1;
     }
-    int fd = fileno(s_flash.fp);
-    u32 done = 0;
-    while (done < len) {
-        ssize_t n = pwrite(fd, (const char *)data + done, len - done, (off_t)offset + done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return -1;
-        }
-        done += (u32)n;
+    return _pc_flash_transfer(
+        len, offset, [buf](int fd, u32 done, u32 left, off_t at) { return pread(fd, (char *)buf + done, left, at); });
+}
+
+static int _pc_flash_write(const void *data, u32 len, u32 offset)
+{
+    if (data == nullptr && len != 0) {
+        return -1;
     }
-    return 0;
+    return _pc_flash_transfer(len, offset, [data](int fd, u32 done, u32 left, off_t at) {
+        return pwrite(fd, (const char *)data + done, left, at);
+    });
 }
 
 static void _pc_flash_close(void)
