@@ -182,7 +182,7 @@ static int _dll_main_deinit(bool full)
     return 1;
 }
 
-// Steps 7 to 11 of the start-up, under the global lock: the serial task and the player's end callback
+// The start-up from the platform to the runtime, under the global lock: the serial task and the player's end callback
 // wait until the runtime is complete.
 static int _dll_main_init_locked(const char *root, int hwnd, bool full)
 {
