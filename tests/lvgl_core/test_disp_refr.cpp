@@ -318,3 +318,25 @@ TEST_F(LvFullRefresh, OffsetsShiftTheFlushedArea)
 }
 
 } // namespace
+
+namespace {
+
+class LvDispRemove : public lvtest::LvEnv {};
+
+// Removing a display from the DELETE handler of one of its screens cannot finish while that screen is being
+// deleted: the request is ignored (no endless loop, no freed display under the deletion), and a later
+// removal from outside any deletion still works.
+TEST_F(LvDispRemove, RemovalFromAScreensDeleteHandlerIsIgnored)
+{
+    lv_obj_t *scr = lv_obj_create(nullptr);
+    lv_obj_add_event_cb(
+        scr, [](lv_event_t *e) { lv_disp_remove((lv_disp_t *)lv_event_get_user_data(e)); }, LV_EVENT_DELETE, disp);
+    lv_obj_del(scr);
+    EXPECT_EQ(lv_disp_get_default(), disp);
+    EXPECT_NE(lv_disp_get_scr_act(disp), nullptr);
+    lv_disp_remove(disp);
+    EXPECT_EQ(lv_disp_get_default(), nullptr);
+    disp = nullptr;
+}
+
+} // namespace

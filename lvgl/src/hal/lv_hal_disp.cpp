@@ -135,6 +135,11 @@ void lv_disp_remove(lv_disp_t *disp)
 {
     if (disp == NULL)
         return;
+    /* Asked from inside the deletion of one of its screens, the display cannot go now: that deletion still
+     * uses it, and the screen cannot be deleted twice. */
+    for (uint32_t i = 0; i < disp->screen_cnt; i++)
+        if (disp->screens[i]->is_deleting)
+            return;
     bool was_default = disp == disp_state.disp_def;
     for (lv_indev_t *indev = lv_indev_get_next(NULL); indev; indev = lv_indev_get_next(indev))
         if (indev->driver->disp == disp)
