@@ -81,11 +81,13 @@ int hmi_disp_init(u8 rotated)
     }
     lv_init();
     lvgl_port_img_decoder_deinit();
-    lvgl_port_disp_deinit();
     lvgl_port_indev_deinit();
-    lvgl_port_img_decoder_init((i16)w, (i16)h);
-    lvgl_port_disp_init(w, h);
-    lvgl_port_indev_init();
+    // The display port is not torn down first: it replaces its buffers only once both new ones are had,
+    // so a display that exists never points at released ones.
+    if (lvgl_port_img_decoder_init((i16)w, (i16)h) == nullptr || lvgl_port_disp_init(w, h) != 0 ||
+        lvgl_port_indev_init() == nullptr) {
+        return -1;
+    }
     lvgl_port_indev_set_enable(1);
     _hmi_scr_white();
     return 0;

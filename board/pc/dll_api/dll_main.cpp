@@ -197,8 +197,13 @@ static int _dll_main_init_locked(const char *root, int hwnd, bool full)
     qel_bmp_decode_register();
     png_decode_register();
     qel_jpg_decode_register();
-    hmi_disp_init(1);
+    // The display counts as up from its set-up on, even a failed one: the tear-down releases its ports.
     s_dll.disp_up = true;
+    const int d = hmi_disp_init(1);
+    if (d != 0) {
+        log_e("hmi_disp_init error %d", d);
+        return -1;
+    }
     char pack[DLL_PATH_MAX];
     _dll_path(pack, s_dll.root, s_pack_sim_suffix);
     const int r = hmi_init(pack);
