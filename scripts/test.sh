@@ -5,7 +5,9 @@
 #   scripts/test.sh            all of it
 #   scripts/test.sh plain|asan|tsan|fuzz   one configuration
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's own absolute path: it calls itself again after changing folder.
+SELF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+cd "$(dirname "$SELF")/.."
 
 bash scripts/setup.sh
 
@@ -62,10 +64,10 @@ case "$what" in
   tsan)  run_tsan ;;
   fuzz)  run_fuzz ;;
   all)
-    "$0" fuzz
-    "$0" asan
-    "$0" tsan
-    "$0" plain
+    bash "$SELF" fuzz
+    bash "$SELF" asan
+    bash "$SELF" tsan
+    bash "$SELF" plain
     ;;
-  *) echo "usage: $0 [plain|asan|tsan|fuzz|all]" >&2; exit 2 ;;
+  *) echo "usage: $SELF [plain|asan|tsan|fuzz|all]" >&2; exit 2 ;;
 esac
