@@ -119,16 +119,18 @@ TEST_F(Queue, ManySendersAndReceiversLoseNothing)
         t.join();
     }
     std::vector<int> times(n + 1, 0);
+    int out_of_order = 0;
     for (const std::vector<u32> &seq : got) {
         u32 last[2] = {0, per_sender};
         for (u32 v : seq) {
             ASSERT_TRUE(v >= 1 && v <= n) << v;
             times[v]++;
             const int s = v > per_sender ? 1 : 0;
-            EXPECT_GT(v, last[s]) << "out of order";
+            out_of_order += v > last[s] ? 0 : 1;
             last[s] = v;
         }
     }
+    EXPECT_EQ(out_of_order, 0);
     EXPECT_EQ(got[0].size() + got[1].size(), (size_t)n);
     for (u32 v = 1; v <= n; v++) {
         ASSERT_EQ(times[v], 1) << v;
