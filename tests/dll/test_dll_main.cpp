@@ -262,6 +262,8 @@ TEST(DllLogSink, TheVariablesValueAtRegistrationCounts)
 }
 
 // Repeated start-up and tear-down leaves the pool, the files and the threads as the first cycle left them.
+// The tear-down releases the page records before it deletes the page's objects; with no page records yet,
+// nothing here can tell that order: the page display's tests hold it with a real page.
 TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
 {
     dll::root_dir root(dll::demo_package());
