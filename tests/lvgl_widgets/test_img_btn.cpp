@@ -78,6 +78,7 @@ TEST_F(Img, SourceTypes)
     lv_txt_get_size(&size, LV_SYMBOL_OK, LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
     EXPECT_EQ(lv_obj_get_width(img), size.x);
     EXPECT_EQ(lv_obj_get_height(img), size.y);
+    EXPECT_EQ(lv_obj_get_height(img), 16) << "one line of Montserrat 14";
 
     lv_img_set_src(img, "X:unknown"); /* no decoder knows it: an empty picture */
     lv_obj_update_layout(img);

@@ -78,6 +78,25 @@ TEST_F(Label, ContentSizeIsTheTextSize)
     lv_obj_update_layout(l);
     EXPECT_EQ(lv_obj_get_width(l), text_w("three"));
     EXPECT_EQ(lv_obj_get_height(l), 3 * line_h());
+
+    /* Sizes measured on the stock library, apart from this one's own text measure. */
+    struct {
+        const lv_font_t *font;
+        const char *txt;
+        lv_coord_t w, h;
+    } measured[] = {
+        {&lv_font_montserrat_14, "Hello", 37, 16},
+        {&lv_font_montserrat_14, "The quick brown fox", 150, 16},
+        {&lv_font_montserrat_16, "The quick brown fox", 164, 18},
+        {&lv_font_montserrat_12, "The quick brown fox", 121, 15},
+    };
+    for (const auto &m : measured) {
+        lv_obj_set_style_text_font(l, m.font, 0);
+        lv_label_set_text(l, m.txt);
+        lv_obj_update_layout(l);
+        EXPECT_EQ(lv_obj_get_width(l), m.w) << m.txt;
+        EXPECT_EQ(lv_obj_get_height(l), m.h) << m.txt;
+    }
 }
 
 struct LongModeCase {
