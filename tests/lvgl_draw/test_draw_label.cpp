@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw_canvas.h"
+#include "support/stock_text_sizes.h"
 
 namespace {
 
@@ -113,17 +114,7 @@ TEST(Text, MeasuredSizeIsTheSumOfKernedAdvancesAndTheLineHeights)
     lv_txt_get_size(&b, "a#b", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
     EXPECT_EQ(a.x, b.x);
     // Sizes measured on the stock library, apart from this one's font tables.
-    struct {
-        const lv_font_t *font;
-        const char *txt;
-        lv_coord_t w, h;
-    } measured[] = {
-        {&lv_font_montserrat_14, "Hello", 37, 16},
-        {&lv_font_montserrat_12, "The quick brown fox", 121, 15},
-        {&lv_font_montserrat_14, "The quick brown fox", 150, 16},
-        {&lv_font_montserrat_16, "The quick brown fox", 164, 18},
-    };
-    for (const auto &m : measured) {
+    for (const auto &m : stock_text::kSizes) {
         lv_point_t s;
         lv_txt_get_size(&s, m.txt, m.font, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
         EXPECT_EQ(s.x, m.w) << m.txt;

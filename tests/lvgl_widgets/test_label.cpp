@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/stock_text_sizes.h"
+
 namespace {
 
 using wtest::WidgetEnv;
@@ -80,17 +82,7 @@ TEST_F(Label, ContentSizeIsTheTextSize)
     EXPECT_EQ(lv_obj_get_height(l), 3 * line_h());
 
     /* Sizes measured on the stock library, apart from this one's own text measure. */
-    struct {
-        const lv_font_t *font;
-        const char *txt;
-        lv_coord_t w, h;
-    } measured[] = {
-        {&lv_font_montserrat_14, "Hello", 37, 16},
-        {&lv_font_montserrat_14, "The quick brown fox", 150, 16},
-        {&lv_font_montserrat_16, "The quick brown fox", 164, 18},
-        {&lv_font_montserrat_12, "The quick brown fox", 121, 15},
-    };
-    for (const auto &m : measured) {
+    for (const auto &m : stock_text::kSizes) {
         lv_obj_set_style_text_font(l, m.font, 0);
         lv_label_set_text(l, m.txt);
         lv_obj_update_layout(l);
