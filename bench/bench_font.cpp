@@ -19,11 +19,12 @@ namespace {
 
 const char *const LINE = "The quick brown fox jumps over a lazy do"; // 40 letters
 
-std::u32string letters_of(const char *text)
+// Every printable ASCII letter: a whole font's glyph data, not only the line's.
+std::u32string ascii_letters()
 {
     std::u32string s;
-    for (const char *p = text; *p != '\0'; p++) {
-        s.push_back((char32_t)(uint8_t)*p);
+    for (char32_t c = 0x20; c < 0x7F; c++) {
+        s.push_back(c);
     }
     return s;
 }
@@ -36,7 +37,7 @@ bool load_fonts(const std::string &path)
     pkgw::package p = pkgw::minimal();
     for (uint8_t in_ram : {1, 0}) {
         p.fonts.push_back(pkgw::font_from_builtin({.id = (int16_t)(2 - in_ram), .in_ram = in_ram, .bpp = 4},
-                                                  &lv_font_montserrat_14, letters_of(LINE)));
+                                                  &lv_font_montserrat_14, ascii_letters()));
     }
     return p.write(path) && hmi_file_init(path.c_str()) == 0 && hmi_font_init() == 0;
 }

@@ -21,6 +21,9 @@
 #define HMI_FONT_ERR_BITMAP (-4)
 #define HMI_FONT_ERR_CACHE (-5)
 
+// Bytes each read-ahead window holds.
+#define HMI_FONT_WINDOW_SIZE 4096u
+
 // The head before each glyph's bitmap in the glyph data block.
 typedef struct __attribute__((packed)) {
     u8 adv_w;
@@ -52,6 +55,17 @@ typedef struct hmi_font_s {
     hmi_font_cache_t *cache;
 } hmi_font_t;
 
+// The two tables a lookup reads: the glyph offset table and the glyph data block.
+typedef enum { HMI_FONT_TAB_GLYPH = 0, HMI_FONT_TAB_DATA, HMI_FONT_TAB_NUM } hmi_font_tab_t;
+
+// Bytes of the font section read ahead for fonts read on demand: a line's letters lie close together in
+// the tables, and one package read costs more than copying what it brought.
+typedef struct {
+    u8 *buf;
+    u32 ofs; // of buf[0] in the font section
+    u32 len; // 0: empty
+} hmi_font_window_t;
+
 typedef struct {
     u8 loaded;
     hmi_font_t *fonts;
@@ -59,14 +73,20 @@ typedef struct {
     u8 *glyph_buf;
     u32 glyph_buf_size; // HMI_FONT_GLYPH_BUF_SIZE, or more while a larger glyph is drawn
     u32 code;
+    u8 *window_mem; // both windows' buffers
+    hmi_font_window_t window[HMI_FONT_TAB_NUM];
+    u64 read_fail_end; // the lowest end of a window read that failed: the package ends before it
 } hmi_font_mgr_t;
 
 static int _hmi_font_load(hmi_font_t *f, const hmi_file_font_t *rec);
-static void *_hmi_font_copy(u32 ofs, u64 size, bool *ok);
+static int _hmi_font_buffers_alloc(void);
+static void *_hmi_font_copy(u32 ofs, u64 size);
 static bool _hmi_font_glyph_find(const lv_font_t *font, u32 letter);
 static bool _hmi_font_index(const hmi_font_t *f, u32 letter, u64 *index);
 static bool _hmi_font_formula_index(const hmi_file_font_t *rec, u32 letter, u64 *index);
-static bool _hmi_font_read(const hmi_font_t *f, const void *copy, u32 base, u64 rel, void *buf, u32 len);
+static bool _hmi_font_read(const hmi_font_t *f, hmi_font_tab_t tab, u64 rel, void *buf, u32 len);
+static bool _hmi_font_window_read(hmi_font_window_t *w, u64 ofs, void *buf, u32 len);
+static bool _hmi_font_window_fill(hmi_font_window_t *w, u64 ofs, u64 end);
 static u8 *_hmi_font_glyph_buf_fit(u32 size);
 static void _hmi_font_free(void *p);
 
@@ -81,23 +101,20 @@ int hmi_font_init(void)
         return 0;
     }
     hmi_font_mgr_t *s = &s_hmi_font;
-    s->fonts = (hmi_font_t *)hmi_malloc((u32)(num * sizeof(hmi_font_t)));
-    if (s->fonts == nullptr) {
-        log_e("hmi_font_init ret : %d", HMI_FONT_ERR_ARRAY);
-        return HMI_FONT_ERR_ARRAY;
-    }
-    std::memset(s->fonts, 0, num * sizeof(hmi_font_t));
-    s->font_num = num;
     s->code = HMI_FONT_CODE_DIRECT;
-    int ret = 0;
+    s->read_fail_end = UINT64_MAX;
+    s->fonts = (hmi_font_t *)hmi_malloc((u32)(num * sizeof(hmi_font_t)));
+    int ret = s->fonts != nullptr ? 0 : HMI_FONT_ERR_ARRAY;
+    if (ret == 0) {
+        std::memset(s->fonts, 0, num * sizeof(hmi_font_t));
+        s->font_num = num;
+    }
     for (u16 i = 0; i < num && ret == 0; i++) {
         const hmi_file_font_t *rec = hmi_file_font_get(i);
         ret = rec != nullptr ? _hmi_font_load(&s->fonts[i], rec) : HMI_FONT_ERR_ARRAY;
     }
     if (ret == 0) {
-        s->glyph_buf = (u8 *)hmi_malloc(HMI_FONT_GLYPH_BUF_SIZE);
-        s->glyph_buf_size = HMI_FONT_GLYPH_BUF_SIZE;
-        ret = s->glyph_buf != nullptr ? 0 : HMI_FONT_ERR_CACHE;
+        ret = _hmi_font_buffers_alloc();
     }
     if (ret != 0) {
         log_e("hmi_font_init ret : %d", ret);
@@ -120,6 +137,7 @@ void hmi_font_deinit(void)
     }
     _hmi_font_free(s->fonts);
     _hmi_font_free(s->glyph_buf);
+    _hmi_font_free(s->window_mem);
     std::memset(s, 0, sizeof(*s));
 }
 
@@ -177,7 +195,7 @@ const u8 *_hmi_font_get_glyph_bitmap(const lv_font_t *font, u32 letter)
         return f->bitmap != nullptr ? f->bitmap + ofs : nullptr;
     }
     u8 *buf = _hmi_font_glyph_buf_fit(size);
-    if (buf == nullptr || !_hmi_font_read(f, nullptr, f->rec->bitmap_ofs, ofs, buf, size)) {
+    if (buf == nullptr || !_hmi_font_read(f, HMI_FONT_TAB_DATA, ofs, buf, size)) {
         return nullptr;
     }
     return buf;
@@ -221,27 +239,26 @@ i32 _hmi_font_unicode_search(const u16 *codes, u32 count, u16 letter)
 static int _hmi_font_load(hmi_font_t *f, const hmi_file_font_t *rec)
 {
     f->rec = rec;
-    bool ok = true;
     // An ASCII-flagged font of at most 95 glyphs has no code table; an empty table is no table.
     const u64 extra = rec->ascii == 1 ? HMI_FONT_ASCII_NUM : 0;
     const u64 n = rec->glyph_num > extra ? rec->glyph_num - extra : 0;
     if (rec->unicode_ofs != 0 && n != 0) {
-        f->unicode = (u16 *)_hmi_font_copy(rec->unicode_ofs, n * sizeof(u16), &ok);
-        if (!ok) {
+        f->unicode = (u16 *)_hmi_font_copy(rec->unicode_ofs, n * sizeof(u16));
+        if (f->unicode == nullptr) {
             return HMI_FONT_ERR_UNICODE;
         }
         f->unicode_num = (u32)n;
     }
     if (rec->in_ram == 1) {
         if (rec->glyph_tab_ofs != 0 && rec->glyph_num != 0) {
-            f->glyph_tab = (u32 *)_hmi_font_copy(rec->glyph_tab_ofs, (u64)rec->glyph_num * sizeof(u32), &ok);
-            if (!ok) {
+            f->glyph_tab = (u32 *)_hmi_font_copy(rec->glyph_tab_ofs, (u64)rec->glyph_num * sizeof(u32));
+            if (f->glyph_tab == nullptr) {
                 return HMI_FONT_ERR_GLYPH_TAB;
             }
         }
         if (rec->bitmap_ofs != 0 && rec->bitmap_size != 0) {
-            f->bitmap = (u8 *)_hmi_font_copy(rec->bitmap_ofs, rec->bitmap_size, &ok);
-            if (!ok) {
+            f->bitmap = (u8 *)_hmi_font_copy(rec->bitmap_ofs, rec->bitmap_size);
+            if (f->bitmap == nullptr) {
                 return HMI_FONT_ERR_BITMAP;
             }
         }
@@ -260,17 +277,34 @@ static int _hmi_font_load(hmi_font_t *f, const hmi_file_font_t *rec)
     return 0;
 }
 
-// A pool copy of size bytes at ofs of the font section; ok false when the size cannot be allocated (it
-// does not fit 32 bits) or the bytes cannot be read.
-static void *_hmi_font_copy(u32 ofs, u64 size, bool *ok)
+// The shared glyph buffer and the read-ahead windows. 0 or -5.
+static int _hmi_font_buffers_alloc(void)
+{
+    hmi_font_mgr_t *s = &s_hmi_font;
+    s->glyph_buf = (u8 *)hmi_malloc(HMI_FONT_GLYPH_BUF_SIZE);
+    s->glyph_buf_size = HMI_FONT_GLYPH_BUF_SIZE;
+    if (s->glyph_buf == nullptr) {
+        return HMI_FONT_ERR_CACHE;
+    }
+    s->window_mem = (u8 *)hmi_malloc(HMI_FONT_WINDOW_SIZE * HMI_FONT_TAB_NUM);
+    if (s->window_mem == nullptr) {
+        return HMI_FONT_ERR_CACHE;
+    }
+    for (u32 t = 0; t < HMI_FONT_TAB_NUM; t++) {
+        s->window[t].buf = s->window_mem + t * HMI_FONT_WINDOW_SIZE;
+    }
+    return 0;
+}
+
+// A pool copy of size (not 0) bytes at ofs of the font section; null when the size cannot be allocated
+// (it does not fit 32 bits) or the bytes cannot be read.
+static void *_hmi_font_copy(u32 ofs, u64 size)
 {
     void *p = size <= UINT32_MAX ? hmi_malloc((u32)size) : nullptr;
-    if (p == nullptr || hmi_file_font_read(ofs, (u32)size, p) != 0) {
+    if (p != nullptr && hmi_file_font_read(ofs, (u32)size, p) != 0) {
         _hmi_font_free(p);
-        *ok = false;
         return nullptr;
     }
-    *ok = true;
     return p;
 }
 
@@ -294,7 +328,7 @@ static bool _hmi_font_glyph_find(const lv_font_t *font, u32 letter)
         return false;
     }
     u32 ofs = 0;
-    if (!_hmi_font_read(f, f->glyph_tab, rec->glyph_tab_ofs, index * sizeof(u32), &ofs, sizeof(ofs))) {
+    if (!_hmi_font_read(f, HMI_FONT_TAB_GLYPH, index * sizeof(u32), &ofs, sizeof(ofs))) {
         return false;
     }
     // An entry of 0 marks a missing glyph, except for glyph 0, whose data starts the block.
@@ -303,7 +337,7 @@ static bool _hmi_font_glyph_find(const lv_font_t *font, u32 letter)
     }
     hmi_font_head_t head;
     if ((u64)ofs + sizeof(head) > rec->bitmap_size ||
-        !_hmi_font_read(f, f->bitmap, rec->bitmap_ofs, ofs, &head, sizeof(head))) {
+        !_hmi_font_read(f, HMI_FONT_TAB_DATA, ofs, &head, sizeof(head))) {
         return false;
     }
     c->letter = letter;
@@ -393,20 +427,63 @@ static bool _hmi_font_formula_index(const hmi_file_font_t *rec, u32 letter, u64 
     }
 }
 
-// Read len bytes at rel of a font table that lies at base of the font section: from its loaded copy for
-// an in_ram font (the caller keeps rel + len inside it), else from the package. False for a missing copy,
-// a range outside the package's 32-bit offsets or a failed read.
-static bool _hmi_font_read(const hmi_font_t *f, const void *copy, u32 base, u64 rel, void *buf, u32 len)
+// Read len bytes at rel of one of the font's tables: from its loaded copy for an in_ram font (the caller
+// keeps rel + len inside it), else from the package through that table's window. False for a missing
+// copy, a range outside the package's 32-bit offsets or a failed read.
+static bool _hmi_font_read(const hmi_font_t *f, hmi_font_tab_t tab, u64 rel, void *buf, u32 len)
 {
     if (f->rec->in_ram == 1) {
+        const void *copy = tab == HMI_FONT_TAB_GLYPH ? (const void *)f->glyph_tab : f->bitmap;
         if (copy == nullptr) {
             return false;
         }
         std::memcpy(buf, (const u8 *)copy + rel, len);
         return true;
     }
-    const u64 ofs = base + rel;
-    return ofs + len <= (u64)UINT32_MAX + 1 && hmi_file_font_read((u32)ofs, len, buf) == 0;
+    const u32 base = tab == HMI_FONT_TAB_GLYPH ? f->rec->glyph_tab_ofs : f->rec->bitmap_ofs;
+    return _hmi_font_window_read(&s_hmi_font.window[tab], base + rel, buf, len);
+}
+
+// Read len bytes at ofs of the font section, from the window when it holds them, else after filling it
+// there. Reads larger than the window go straight to the package.
+static bool _hmi_font_window_read(hmi_font_window_t *w, u64 ofs, void *buf, u32 len)
+{
+    const u64 end = ofs + len;
+    if (end > (u64)UINT32_MAX + 1) {
+        return false;
+    }
+    if (len > HMI_FONT_WINDOW_SIZE) {
+        return hmi_file_font_read((u32)ofs, len, buf) == 0;
+    }
+    if ((w->len == 0 || ofs < w->ofs || end > (u64)w->ofs + w->len) && !_hmi_font_window_fill(w, ofs, end)) {
+        return false;
+    }
+    std::memcpy(buf, w->buf + (ofs - w->ofs), len);
+    return true;
+}
+
+// Fill the window with the bytes from ofs on or, where the package ends sooner, with those that end at
+// `end`. False when not even [ofs, end) can be read.
+static bool _hmi_font_window_fill(hmi_font_window_t *w, u64 ofs, u64 end)
+{
+    hmi_font_mgr_t *s = &s_hmi_font;
+    w->len = 0;
+    // A read that ends where one failed, or later, fails too: the package is one run of bytes.
+    if (ofs + HMI_FONT_WINDOW_SIZE < s->read_fail_end) {
+        if (hmi_file_font_read((u32)ofs, HMI_FONT_WINDOW_SIZE, w->buf) == 0) {
+            w->ofs = (u32)ofs;
+            w->len = HMI_FONT_WINDOW_SIZE;
+            return true;
+        }
+        s->read_fail_end = ofs + HMI_FONT_WINDOW_SIZE;
+    }
+    const u64 from = end > HMI_FONT_WINDOW_SIZE ? end - HMI_FONT_WINDOW_SIZE : 0;
+    if (hmi_file_font_read((u32)from, (u32)(end - from), w->buf) != 0) {
+        return false;
+    }
+    w->ofs = (u32)from;
+    w->len = (u32)(end - from);
+    return true;
 }
 
 // The shared glyph buffer, made to hold size bytes: grown for a larger glyph, back to its normal size at

@@ -9,9 +9,12 @@
  * trail byte). No kerning, no fallback font. One glyph cache per font keeps the last letter found, so
  * that LVGL's descriptor request and the bitmap request right after it cost one search.
  *
- * The callbacks run inside LVGL drawing under the global HMI lock, one drawing at a time: the caches and
- * the shared glyph buffer need no lock of their own. A bitmap read on demand lasts until the next
- * bitmap request.
+ * Fonts read on demand go through two read-ahead windows of the font section (glyph offset tables and
+ * glyph data), so that the letters of a line, which lie close together, cost few package reads.
+ *
+ * The callbacks run inside LVGL drawing under the global HMI lock, one drawing at a time: the caches,
+ * the windows and the shared glyph buffer need no lock of their own. A bitmap read on demand lasts until
+ * the next bitmap request.
  */
 #pragma once
 
@@ -31,8 +34,8 @@
 
 /** Turn the package's font records into LVGL fonts; the encoding code becomes 5. A package without
  * fonts loads nothing and gives 0. Codes: -1 no memory for the font array; -2 a code table cannot be
- * allocated or read; -3 a glyph offset table; -4 a glyph data block; -5 a glyph cache or the shared glyph
- * buffer. After a failure nothing stays allocated. */
+ * allocated or read; -3 a glyph offset table; -4 a glyph data block; -5 a glyph cache, the shared glyph
+ * buffer or the read-ahead windows. After a failure nothing stays allocated. */
 int hmi_font_init(void);
 /** Free everything hmi_font_init allocated and zero the state. Safe twice and after a failed init. */
 void hmi_font_deinit(void);

@@ -64,10 +64,13 @@ class FontTest : public testing::Test {
     {
         image_[where_.sec_ofs[pkgw::FONT] + index * 33 + field] = v;
     }
+    // A package with these fonts, followed by more than a read-ahead window of other data: reads ahead
+    // of the fonts stay inside the package.
     static pkgw::package with_fonts(std::vector<pkgw::font> fonts)
     {
         pkgw::package p = pkgw::minimal();
         p.fonts = std::move(fonts);
+        p.sounds.push_back({.id = 1, .data = pkgw::bytes(8192, 0)});
         return p;
     }
 

@@ -2,6 +2,8 @@
 // demand against loaded copies, the shared glyph buffer, and the start-up's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -178,29 +180,37 @@ TEST(FontSearch, TheCodeSearchGivesIndexOrWhereTheLetterFalls)
 
 // --- reads ---
 
-TEST_F(FontTest, ADescriptorAndItsBitmapCostOneReadSequence)
+// Package reads since the last call.
+class read_cost {
+  public:
+    int operator()()
+    {
+        const int n = fakes::mem_flash_reads() - reads_;
+        reads_ = fakes::mem_flash_reads();
+        return n;
+    }
+
+  private:
+    int reads_ = fakes::mem_flash_reads();
+};
+
+TEST_F(FontTest, ADescriptorAndItsBitmapCostOneReadOfEachTable)
 {
     ASSERT_EQ(load(with_fonts({table_font(0, 1), table_font(1, 2)})), 0);
     const lv_font_t *on_demand = hmi_font_get(1), *loaded = hmi_font_get(2);
     lv_font_glyph_dsc_t d;
-    int reads = fakes::mem_flash_reads();
-    auto cost = [&reads] {
-        const int n = fakes::mem_flash_reads() - reads;
-        reads = fakes::mem_flash_reads();
-        return n;
-    };
+    read_cost cost;
     ASSERT_TRUE(lv_font_get_glyph_dsc(on_demand, &d, 'A', 'C'));
-    EXPECT_EQ(cost(), 2) << "the offset entry and the head";
+    EXPECT_EQ(cost(), 2) << "the offset entry and the head, each with what follows";
     ASSERT_TRUE(lv_font_get_glyph_dsc(on_demand, &d, 'A', 0));
-    EXPECT_EQ(cost(), 0) << "the cache answers";
     ASSERT_NE(lv_font_get_glyph_bitmap(on_demand, 'A'), nullptr);
-    EXPECT_EQ(cost(), 1) << "the bitmap alone";
+    EXPECT_EQ(cost(), 0) << "the cache and the bitmap read with the head";
     EXPECT_FALSE(lv_font_get_glyph_dsc(on_demand, &d, 0x250, 0));
-    cost();
-    ASSERT_NE(lv_font_get_glyph_bitmap(on_demand, 'A'), nullptr);
-    EXPECT_EQ(cost(), 1) << "a letter not found leaves the cache";
     EXPECT_FALSE(lv_font_get_glyph_dsc(on_demand, &d, 0x601, 0));
-    EXPECT_EQ(cost(), 0) << "a letter above the last is refused without a read";
+    EXPECT_EQ(cost(), 0) << "letters not found by the code table or above the last read nothing";
+    ASSERT_TRUE(lv_font_get_glyph_dsc(on_demand, &d, 'z', 0));
+    ASSERT_NE(lv_font_get_glyph_bitmap(on_demand, 0x500), nullptr);
+    EXPECT_EQ(cost(), 0) << "the other glyphs of a small font came with the first";
     for (uint32_t c : {U'A', U'z', U'\x300'}) {
         ASSERT_TRUE(lv_font_get_glyph_dsc(loaded, &d, c, 0));
         ASSERT_NE(lv_font_get_glyph_bitmap(loaded, c), nullptr);
@@ -208,12 +218,38 @@ TEST_F(FontTest, ADescriptorAndItsBitmapCostOneReadSequence)
     EXPECT_EQ(cost(), 0) << "a loaded font reads nothing";
 }
 
+TEST_F(FontTest, GlyphsFarApartAreReadAgain)
+{
+    std::vector<glyph> big;
+    for (uint32_t c : {U'a', U'b', U'c', U'd'}) {
+        big.push_back({.letter = c, .adv_w = (uint8_t)c, .box_w = 40, .box_h = 40, .bitmap = bytes(1600, (uint8_t)c)});
+    }
+    ASSERT_EQ(load(with_fonts({pkgw::font_from_glyphs({.id = 1, .bpp = 8}, big)})), 0);
+    const lv_font_t *f = hmi_font_get(1);
+    read_cost cost;
+    for (uint32_t c : {U'a', U'd', U'a', U'b'}) {
+        EXPECT_EQ(tag_of(f, c), (int)c);
+        const uint8_t *bm = lv_font_get_glyph_bitmap(f, c);
+        ASSERT_NE(bm, nullptr);
+        EXPECT_EQ(bytes(bm, bm + 1600), bytes(1600, (uint8_t)c));
+    }
+    // 'a' fills the windows; 'd' lies beyond the data window, 'a' before the new one; 'b' follows 'a'.
+    EXPECT_EQ(cost(), 4);
+}
+
 TEST_F(FontTest, BothPathsGiveTheGlyphsHeadAndBitmap)
 {
     const glyph g{.letter = 'Q', .adv_w = 9, .box_w = 3, .box_h = 2, .ofs_y = -2, .ofs_x = -3,
                   .bitmap = {0x12, 0x34, 0x56}};
-    for (uint8_t in_ram : {0, 1}) {
-        ASSERT_EQ(load(with_fonts({pkgw::font_from_glyphs({.id = 3, .in_ram = in_ram, .bpp = 4}, {g})})), 0);
+    // Also where the fonts lie within a read-ahead window of the package's end.
+    for (int in_ram_near_end = 0; in_ram_near_end < 4; in_ram_near_end++) {
+        const uint8_t in_ram = in_ram_near_end & 1;
+        SCOPED_TRACE(in_ram_near_end);
+        pkgw::package p = with_fonts({pkgw::font_from_glyphs({.id = 3, .in_ram = in_ram, .bpp = 4}, {g})});
+        if (in_ram_near_end >= 2) {
+            p.sounds.clear();
+        }
+        ASSERT_EQ(load(p), 0);
         const lv_font_t *f = hmi_font_get(3);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->line_height, 16);
@@ -228,7 +264,7 @@ TEST_F(FontTest, BothPathsGiveTheGlyphsHeadAndBitmap)
         EXPECT_EQ(d.bpp, 4);
         const uint8_t *bm = lv_font_get_glyph_bitmap(f, 'Q');
         ASSERT_NE(bm, nullptr);
-        EXPECT_EQ(bytes(bm, bm + 3), g.bitmap) << (int)in_ram;
+        EXPECT_EQ(bytes(bm, bm + 3), g.bitmap);
     }
 }
 
@@ -287,19 +323,21 @@ TEST_F(FontTest, ABufferThatCannotGrowGivesNoBitmapAndStays)
 
 TEST_F(FontTest, EachMissingAllocationGivesItsStepsCodeAndLeavesNothing)
 {
-    // Font array, code table, glyph offset table, glyph data block, glyph cache, shared buffer.
+    // Font array, code table, glyph offset table, glyph data block, glyph cache, shared buffer, the
+    // read-ahead windows.
     ASSERT_EQ(load(with_fonts({table_font(1)})), 0);
     hmi_font_deinit();
     const u32 free_file = qel_mem_get_remain_size();
-    const int codes[] = {-1, -2, -3, -4, -5, -5};
-    for (int nth = 1; nth <= 7; nth++) {
+    const int codes[] = {-1, -2, -3, -4, -5, -5, -5};
+    const int steps = (int)std::size(codes);
+    for (int nth = 1; nth <= steps + 1; nth++) {
         SCOPED_TRACE(nth);
         {
             fakes::alloc_failure fail(nth);
-            EXPECT_EQ(hmi_font_init(), nth <= 6 ? codes[nth - 1] : 0);
-            EXPECT_EQ(fail.count(), nth <= 6 ? nth : 6);
+            EXPECT_EQ(hmi_font_init(), nth <= steps ? codes[nth - 1] : 0);
+            EXPECT_EQ(fail.count(), std::min(nth, steps));
         }
-        if (nth <= 6) {
+        if (nth <= steps) {
             EXPECT_EQ(hmi_font_get(1), nullptr);
             EXPECT_EQ(qel_mem_get_remain_size(), free_file);
         } else {
@@ -428,9 +466,9 @@ TEST_F(FontTest, FontsAreFoundByIdFirstRecordFirst)
     EXPECT_EQ(hmi_font_get(6), nullptr);
     EXPECT_EQ(hmi_font_get(0), nullptr);
     // The first record with id 5 reads on demand: its lookup costs reads.
-    const int reads = fakes::mem_flash_reads();
+    read_cost cost;
     EXPECT_EQ(tag_of(five, 'A'), 33);
-    EXPECT_GT(fakes::mem_flash_reads(), reads);
+    EXPECT_GT(cost(), 0);
     hmi_font_deinit();
     EXPECT_EQ(hmi_font_get(5), nullptr);
 }
