@@ -268,13 +268,24 @@ TEST_F(FontTest, BothPathsGiveTheGlyphsHeadAndBitmap)
     }
 }
 
-TEST_F(FontTest, TheSharedBufferGrowsForALargeGlyphAndShrinksAtTheNextSmallOne)
-{
+// An on-demand font of a 40 x 40 glyph at 8 bits ('A', 1600 bytes) and a small one ('b').
+class GlyphBuffer : public FontTest {
+  protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        ASSERT_EQ(load(with_fonts({pkgw::font_from_glyphs({.id = 1, .bpp = 8}, {big, small})})), 0);
+        f = hmi_font_get(1);
+        free_loaded = qel_mem_get_remain_size();
+    }
     const glyph big{.letter = 'A', .adv_w = 40, .box_w = 40, .box_h = 40, .bitmap = bytes(1600, 0x5A)};
     const glyph small{.letter = 'b', .adv_w = 2, .box_w = 2, .box_h = 2, .bitmap = {1, 2, 3, 4}};
-    ASSERT_EQ(load(with_fonts({pkgw::font_from_glyphs({.id = 1, .bpp = 8}, {big, small})})), 0);
-    const lv_font_t *f = hmi_font_get(1);
-    const u32 free_loaded = qel_mem_get_remain_size();
+    const lv_font_t *f = nullptr;
+    u32 free_loaded = 0;
+};
+
+TEST_F(GlyphBuffer, ItGrowsForALargeGlyphAndShrinksAtTheNextSmallOne)
+{
     const u32 hdr = 8;
     const uint8_t *p = lv_font_get_glyph_bitmap(f, 'b');
     ASSERT_NE(p, nullptr);
@@ -291,13 +302,8 @@ TEST_F(FontTest, TheSharedBufferGrowsForALargeGlyphAndShrinksAtTheNextSmallOne)
     EXPECT_EQ(qel_mem_get_remain_size(), free_loaded);
 }
 
-TEST_F(FontTest, ABufferThatCannotGrowGivesNoBitmapAndStays)
+TEST_F(GlyphBuffer, ABufferThatCannotGrowGivesNoBitmapAndStays)
 {
-    const glyph big{.letter = 'A', .adv_w = 40, .box_w = 40, .box_h = 40, .bitmap = bytes(1600, 0x5A)};
-    const glyph small{.letter = 'b', .adv_w = 2, .box_w = 2, .box_h = 2, .bitmap = {1, 2, 3, 4}};
-    ASSERT_EQ(load(with_fonts({pkgw::font_from_glyphs({.id = 1, .bpp = 8}, {big, small})})), 0);
-    const lv_font_t *f = hmi_font_get(1);
-    const u32 free_loaded = qel_mem_get_remain_size();
     {
         fakes::alloc_failure no_growth(1);
         EXPECT_EQ(lv_font_get_glyph_bitmap(f, 'A'), nullptr);
