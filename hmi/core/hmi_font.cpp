@@ -336,8 +336,7 @@ static bool _hmi_font_glyph_find(const lv_font_t *font, u32 letter)
         return false;
     }
     hmi_font_head_t head;
-    if ((u64)ofs + sizeof(head) > rec->bitmap_size ||
-        !_hmi_font_read(f, HMI_FONT_TAB_DATA, ofs, &head, sizeof(head))) {
+    if ((u64)ofs + sizeof(head) > rec->bitmap_size || !_hmi_font_read(f, HMI_FONT_TAB_DATA, ofs, &head, sizeof(head))) {
         return false;
     }
     c->letter = letter;

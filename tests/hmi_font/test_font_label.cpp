@@ -67,8 +67,8 @@ class FontLabel : public FontTest, public testing::WithParamInterface<std::tuple
 TEST_P(FontLabel, AProjectFontOfMontserratGlyphsDrawsTheBuiltInPixels)
 {
     const auto [bpp, in_ram] = GetParam();
-    pkgw::font f = pkgw::font_from_builtin({.id = 7, .in_ram = in_ram, .bpp = bpp}, &lv_font_montserrat_14,
-                                           letters_of(TEXT));
+    pkgw::font f =
+        pkgw::font_from_builtin({.id = 7, .in_ram = in_ram, .bpp = bpp}, &lv_font_montserrat_14, letters_of(TEXT));
     ASSERT_EQ(load(with_fonts({f})), 0);
     const lv_font_t *project = hmi_font_get(7);
     ASSERT_NE(project, nullptr);
@@ -77,8 +77,9 @@ TEST_P(FontLabel, AProjectFontOfMontserratGlyphsDrawsTheBuiltInPixels)
     for (size_t i = 0; i < want.size(); i++) {
         ink += want[i].full != lv_color_white().full;
         // One bit per pixel keeps the glyph where the built-in font covers more than half.
-        const lv_color_t expect =
-            bpp != 1 ? want[i] : lv_color_brightness(want[i]) < 128 ? lv_color_black() : lv_color_white();
+        const lv_color_t expect = bpp != 1                             ? want[i]
+                                  : lv_color_brightness(want[i]) < 128 ? lv_color_black()
+                                                                       : lv_color_white();
         ASSERT_EQ(got[i].full, expect.full) << "pixel " << i % W << "," << i / W;
     }
     EXPECT_GT(ink, 500) << "the text was drawn";

@@ -54,7 +54,8 @@ struct font_opts {
  * nullopt when the encoding has no glyph for it. */
 std::optional<uint32_t> formula_index(uint8_t code, uint32_t letter, uint16_t first);
 
-/** A font of these glyphs (in any order). Aborts the test on letters that the layout cannot hold. */
+/** A font of these glyphs (in any order). Throws std::invalid_argument for glyphs the layout cannot
+ * hold (letters without an index, two at one index, bitmaps that do not fit their box). */
 font font_from_glyphs(const font_opts &opts, const std::vector<glyph> &glyphs);
 
 /** The glyphs of a built-in font for these letters, without kerning, repacked at bpp 1, 4 or 8 (more
