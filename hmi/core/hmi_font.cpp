@@ -191,7 +191,7 @@ const u8 *_hmi_font_get_glyph_bitmap(const lv_font_t *font, u32 letter)
     if (ofs + size > f->rec->bitmap_size) {
         return nullptr;
     }
-    if (f->rec->in_ram) {
+    if (f->rec->in_ram == 1) {
         return f->bitmap != nullptr ? f->bitmap + ofs : nullptr;
     }
     u8 *buf = _hmi_font_glyph_buf_fit(size);

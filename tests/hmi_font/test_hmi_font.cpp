@@ -218,6 +218,18 @@ TEST_F(FontTest, ADescriptorAndItsBitmapCostOneReadOfEachTable)
     EXPECT_EQ(cost(), 0) << "a loaded font reads nothing";
 }
 
+TEST_F(FontTest, AnInRamFlagOtherThanOneReadsOnDemand)
+{
+    load(with_fonts({table_font(1)}));
+    patch8(0, FONT_IN_RAM, 2);
+    ASSERT_EQ(load_image(), 0);
+    const lv_font_t *f = hmi_font_get(1);
+    read_cost cost;
+    EXPECT_EQ(tag_of(f, 'A'), 33);
+    EXPECT_NE(lv_font_get_glyph_bitmap(f, 'A'), nullptr);
+    EXPECT_GT(cost(), 0);
+}
+
 TEST_F(FontTest, GlyphsFarApartAreReadAgain)
 {
     std::vector<glyph> big;
