@@ -50,40 +50,8 @@ uint16_t default_first(const font_opts &o, const std::vector<glyph> &glyphs)
     return (uint16_t)(any ? lo : o.ascii ? ASCII_END : 0);
 }
 
-// Glyph index -> glyph, as the layout places them.
-std::map<uint32_t, const glyph *> place(const font_opts &o, uint16_t first, const std::vector<glyph> &glyphs)
-{
-    std::vector<const glyph *> rest;
-    std::map<uint32_t, const glyph *> at;
-    for (const glyph &g : glyphs) {
-        if (is_ascii(o, g.letter)) {
-            at[g.letter - ASCII_FIRST] = &g;
-        } else {
-            rest.push_back(&g);
-        }
-    }
-    std::sort(rest.begin(), rest.end(), [](const glyph *a, const glyph *b) { return a->letter < b->letter; });
-    const uint32_t extra = o.ascii ? ASCII_NUM : 0;
-    for (size_t i = 0; i < rest.size(); i++) {
-        uint32_t index = (uint32_t)i;
-        if (o.code != 0) {
-            std::optional<uint32_t> f = formula_index(o.code, rest[i]->letter, first);
-            if (!f) {
-                throw std::invalid_argument("the encoding has no glyph index for a letter");
-            }
-            index = *f;
-        } else if (rest[i]->letter > 0xFFFF || (i > 0 && rest[i - 1]->letter == rest[i]->letter)) {
-            throw std::invalid_argument("a code table holds distinct 16-bit letters");
-        }
-        if (!at.emplace(index + extra, rest[i]).second) {
-            throw std::invalid_argument("two letters share a glyph index");
-        }
-    }
-    return at;
-}
-
-} // namespace
-
+// The glyph index that encoding `code` (1..5) gives a letter, before the 95 ASCII glyphs are added;
+// nullopt when the encoding has no glyph for it.
 std::optional<uint32_t> formula_index(uint8_t code, uint32_t letter, uint16_t first)
 {
     const uint32_t lead = (letter >> 8) & 0xFF, trail = letter & 0xFF;
@@ -117,6 +85,58 @@ std::optional<uint32_t> formula_index(uint8_t code, uint32_t letter, uint16_t fi
             return std::nullopt;
     }
 }
+
+// The value (0..2^bpp-1) of pixel i of a bitmap packed MSB first at bpp.
+uint32_t glyph_pixel(const bytes &bitmap, uint8_t bpp, uint32_t i)
+{
+    const uint32_t bit = i * bpp;
+    return (bitmap.at(bit / 8) >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+}
+
+// Pixel values packed MSB first at bpp, rows without padding.
+bytes pack_pixels(const std::vector<uint32_t> &px, uint8_t bpp)
+{
+    bytes out((px.size() * bpp + 7) / 8, 0);
+    for (size_t i = 0; i < px.size(); i++) {
+        const size_t bit = i * bpp;
+        out[bit / 8] |= (uint8_t)(px[i] << (8 - bpp - bit % 8));
+    }
+    return out;
+}
+
+// Glyph index -> glyph, as the layout places them.
+std::map<uint32_t, const glyph *> place(const font_opts &o, uint16_t first, const std::vector<glyph> &glyphs)
+{
+    std::vector<const glyph *> rest;
+    std::map<uint32_t, const glyph *> at;
+    for (const glyph &g : glyphs) {
+        if (is_ascii(o, g.letter)) {
+            at[g.letter - ASCII_FIRST] = &g;
+        } else {
+            rest.push_back(&g);
+        }
+    }
+    std::sort(rest.begin(), rest.end(), [](const glyph *a, const glyph *b) { return a->letter < b->letter; });
+    const uint32_t extra = o.ascii ? ASCII_NUM : 0;
+    for (size_t i = 0; i < rest.size(); i++) {
+        uint32_t index = (uint32_t)i;
+        if (o.code != 0) {
+            std::optional<uint32_t> f = formula_index(o.code, rest[i]->letter, first);
+            if (!f) {
+                throw std::invalid_argument("the encoding has no glyph index for a letter");
+            }
+            index = *f;
+        } else if (rest[i]->letter > 0xFFFF || (i > 0 && rest[i - 1]->letter == rest[i]->letter)) {
+            throw std::invalid_argument("a code table holds distinct 16-bit letters");
+        }
+        if (!at.emplace(index + extra, rest[i]).second) {
+            throw std::invalid_argument("two letters share a glyph index");
+        }
+    }
+    return at;
+}
+
+} // namespace
 
 font font_from_glyphs(const font_opts &o, const std::vector<glyph> &glyphs)
 {
@@ -160,22 +180,6 @@ font font_from_glyphs(const font_opts &o, const std::vector<glyph> &glyphs)
         }
     }
     return f;
-}
-
-uint32_t glyph_pixel(const bytes &bitmap, uint8_t bpp, uint32_t i)
-{
-    const uint32_t bit = i * bpp;
-    return (bitmap.at(bit / 8) >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-}
-
-bytes pack_pixels(const std::vector<uint32_t> &px, uint8_t bpp)
-{
-    bytes out((px.size() * bpp + 7) / 8, 0);
-    for (size_t i = 0; i < px.size(); i++) {
-        const size_t bit = i * bpp;
-        out[bit / 8] |= (uint8_t)(px[i] << (8 - bpp - bit % 8));
-    }
-    return out;
 }
 
 std::vector<glyph> glyphs_of_builtin(const lv_font_t *builtin, const std::u32string &letters, uint8_t bpp)

@@ -50,10 +50,6 @@ struct font_opts {
     std::optional<uint16_t> last = std::nullopt;
 };
 
-/** The glyph index that encoding `code` (1..5) gives a letter, before the 95 ASCII glyphs are added;
- * nullopt when the encoding has no glyph for it. */
-std::optional<uint32_t> formula_index(uint8_t code, uint32_t letter, uint16_t first);
-
 /** A font of these glyphs (in any order). Throws std::invalid_argument for glyphs the layout cannot
  * hold (letters without an index, two at one index, bitmaps that do not fit their box). */
 font font_from_glyphs(const font_opts &opts, const std::vector<glyph> &glyphs);
@@ -65,11 +61,5 @@ std::vector<glyph> glyphs_of_builtin(const lv_font_t *builtin, const std::u32str
 /** A font made of the built-in font's glyphs for these letters, with its line height and base line;
  * opts.bpp picks the depth. */
 font font_from_builtin(font_opts opts, const lv_font_t *builtin, const std::u32string &letters);
-
-/** The value (0..2^bpp-1) of pixel i of a bitmap packed MSB first at bpp. */
-uint32_t glyph_pixel(const bytes &bitmap, uint8_t bpp, uint32_t i);
-
-/** Pack pixel values MSB first at bpp, rows without padding. */
-bytes pack_pixels(const std::vector<uint32_t> &px, uint8_t bpp);
 
 } // namespace pkgw
