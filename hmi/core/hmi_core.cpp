@@ -9,6 +9,7 @@
 #include "board/pc/applications/board_param.h"
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_file.h"
+#include "hmi/core/hmi_font.h"
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_drv.h"
@@ -50,12 +51,14 @@ static int _hmi_file_init(void)
 static constexpr hmi_init_step_t s_init_steps[] = {
     {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},       {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
     {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},   {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
+    {hmi_font_init, hmi_font_deinit, HMI_INIT_ERR_FONT},
     {hmi_system_config_init, nullptr, HMI_INIT_ERR_CONFIG},
 };
 
 // The tear-down in its order: the modules that hold the package reader's tables go before it.
 static void (*const s_deinit_steps[])(void) = {
     c_parser_deinit,
+    hmi_font_deinit,
     hmi_file_deinit,
     hmi_uart_deinit,
     hmi_drv_deinit,

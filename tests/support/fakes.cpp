@@ -23,6 +23,7 @@ struct {
     bool open = false;
     int opens = 0;
     int closes = 0;
+    int reads = 0;
 } s_flash;
 
 int flash_open(const char *path)
@@ -37,6 +38,7 @@ int flash_open(const char *path)
 
 int flash_read(void *buf, uint32_t len, uint32_t offset)
 {
+    s_flash.reads++;
     if (!s_flash.open || buf == nullptr || (uint64_t)offset + len > s_flash.data.size()) {
         return -1;
     }
@@ -115,6 +117,7 @@ void mem_flash_install(std::vector<uint8_t> data)
     s_flash.fail_open = false;
     s_flash.opens = 0;
     s_flash.closes = 0;
+    s_flash.reads = 0;
     hmi_flash_register(&s_flash_rec);
 }
 
@@ -136,6 +139,11 @@ int mem_flash_opens()
 int mem_flash_closes()
 {
     return s_flash.closes;
+}
+
+int mem_flash_reads()
+{
+    return s_flash.reads;
 }
 
 alloc_failure::alloc_failure(int nth)
