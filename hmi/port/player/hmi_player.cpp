@@ -504,6 +504,13 @@ static char *_player_compose(const char *dir, const char *name)
     return path;
 }
 
+static void _player_free_path(char *path)
+{
+    if (path != nullptr) {
+        hmi_free(path, __FILE__, __LINE__);
+    }
+}
+
 // The port's path argument for a held source: the composed path, or the id.
 static const char *_player_port_path(const player_src_t *src, const char *path)
 {
@@ -536,7 +543,7 @@ static int _audio_play(const player_src_t *src)
             hook();
         }
     }
-    hmi_free(path, __FILE__, __LINE__);
+    _player_free_path(path);
     return r;
 }
 
@@ -596,7 +603,7 @@ static int _video_play(const player_src_t *src)
             s_player.state.store(PLAYER_STATE_STOP);
         }
     }
-    hmi_free(path, __FILE__, __LINE__);
+    _player_free_path(path);
     return r;
 }
 
