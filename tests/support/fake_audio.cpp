@@ -110,6 +110,10 @@ void fake_audio::clear()
     std::lock_guard<std::mutex> lk(mx_);
     data_.clear();
     sizes_.clear();
+    opens_ = 0;
+    closes_ = 0;
+    refused_ = 0;
+    drained_ = 0;
 }
 
 drv_audio_param_t fake_audio::param()

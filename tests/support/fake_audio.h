@@ -42,7 +42,7 @@ class fake_audio {
     std::vector<uint8_t> written();
     /** Sizes of the accepted writes. */
     std::vector<uint32_t> write_sizes();
-    /** Forget what was written. */
+    /** Forget what was written and zero the counts. */
     void clear();
     drv_audio_param_t param();
     int opens() const

@@ -61,6 +61,7 @@ static struct {
     std::atomic<i32> state;
     std::atomic<i32> loop;
     player_src_t req; // under the mutex
+    u32 req_gen;      // under the mutex: counts the requests recorded and withdrawn
     player_src_t cur; // under the mutex
     hmi_os_task_t task;
     hmi_os_queue_t queue;
@@ -208,6 +209,7 @@ static int _player_play(int type, const hmi_media_src_t *src)
         return -1;
     }
     s_player.req_type = type;
+    s_player.req_gen++;
     s_player.end_cb = nullptr;
     s_player.end_arg = nullptr;
     s_player.end_type = s_player.type.load();
@@ -308,11 +310,13 @@ int hmi_player_play(int type, const hmi_media_src_t *src)
         return _player_cmd_send(type, HMI_PLAYER_CMD_RESUME, 0);
     }
     const int r = _player_play(type, src);
+    const u32 gen = s_player.req_gen;
     _player_unlock();
     if (r != 0) {
         return -1;
     }
-    return _player_cmd_send(type, HMI_PLAYER_CMD_PLAY, (uintptr_t)src);
+    // The command names the request it was posted for: one that a later play or stop replaced is not started.
+    return _player_cmd_send(type, HMI_PLAYER_CMD_PLAY, gen);
 }
 
 // Cut a frame's pacing wait of the board's video output short, so that the stop is taken at once.
@@ -334,6 +338,7 @@ int hmi_player_stop(int type, const hmi_media_src_t *src)
             return 0;
         }
         _src_free(&s_player.req);
+        s_player.req_gen++;
         // The caller may delete what the end callback refers to once its stop went ahead.
         s_player.end_cb = nullptr;
         s_player.end_arg = nullptr;
@@ -613,20 +618,25 @@ static void _player_stop_all(void)
     qel_vplayer_stop();
 }
 
-// The request's source, copied under the mutex; -1 without memory.
-static int _player_take_request(player_src_t *out)
+// The request's source, copied under the mutex: 0, 1 when the request is no longer the one of `gen`, -1
+// without memory.
+static int _player_take_request(player_src_t *out, u32 gen)
 {
     player_guard g;
+    if (gen != s_player.req_gen) {
+        return 1;
+    }
     return _src_copy(out, &s_player.req);
 }
 
-// Start the recorded request; 1 started, 2 failed, -1 no memory for the copies.
-static int _player_start(int type)
+// Start the recorded request; 1 started, 2 failed or withdrawn, -1 no memory for the copies.
+static int _player_start(int type, u32 gen)
 {
     player_src_t src{1, nullptr, 0};
-    if (_player_take_request(&src) != 0) {
+    const int taken = _player_take_request(&src, gen);
+    if (taken != 0) {
         s_player.state.store(PLAYER_STATE_STOP);
-        return -1;
+        return taken > 0 ? 2 : -1;
     }
     int r;
     if (type == HMI_PLAYER_AUDIO) {
@@ -679,11 +689,11 @@ static int _player_cmd_step(int timeout_ms)
             s_player.swallow_next_seek = false;
             if (s_player.state.load() != PLAYER_STATE_STOP) {
                 s_player.state.store(PLAYER_STATE_STOP);
-                _player_cmd_send_front(c.type, HMI_PLAYER_CMD_PLAY, 0);
+                _player_cmd_send_front(c.type, HMI_PLAYER_CMD_PLAY, c.arg);
                 return 2;
             }
             s_player.state.store(PLAYER_STATE_PLAY);
-            return _player_start(c.type);
+            return _player_start(c.type, (u32)c.arg);
         case HMI_PLAYER_CMD_STOP:
             s_player.state.store(PLAYER_STATE_STOP);
             s_player.start_seek_pending = false;
@@ -745,8 +755,14 @@ static void _player_file_ended(int type)
     if (s_player.loop.load() == 1) {
         if (type == HMI_PLAYER_AUDIO) {
             qel_aplayer_stop();
+            // Without memory for the copy nothing restarts, and the next pass ends the loop.
             player_src_t src{1, nullptr, 0};
-            if (_player_take_request(&src) == 0) {
+            int copied;
+            {
+                player_guard g;
+                copied = _src_copy(&src, &s_player.req);
+            }
+            if (copied == 0) {
                 _audio_play(&src);
             }
             _src_free(&src);
