@@ -4,7 +4,6 @@
 #include "hmi/port/player/hmi_player.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -83,8 +82,9 @@ static struct {
     std::atomic<u32> stops_lost; // posts the full queue refused
     std::atomic<u32> stops_done;
     u32 stops_seen; // task only
-    std::mutex idle_mx;
-    std::condition_variable idle_cv;
+    // Moves on whenever one of the two counts above does; waited on by hmi_player_wait_idle. (Atomics only:
+    // the task outlives the static objects at exit.)
+    std::atomic<u32> idle_epoch;
     std::atomic<std::thread::id> task_thread;
 } s_player;
 
@@ -94,6 +94,12 @@ static struct {
 } s_player_init;
 
 static void _hmi_task_player(void *arg);
+
+static void _player_idle_moved(void)
+{
+    s_player.idle_epoch.fetch_add(1);
+    s_player.idle_epoch.notify_all();
+}
 
 // ---- request records
 
@@ -286,9 +292,13 @@ void hmi_player_wait_idle(void)
         return;
     }
     const u32 target = s_player.stops_posted.load();
-    std::unique_lock<std::mutex> lk(s_player.idle_mx);
-    s_player.idle_cv.wait(
-        lk, [target] { return (i32)(s_player.stops_done.load() + s_player.stops_lost.load() - target) >= 0; });
+    for (;;) {
+        const u32 epoch = s_player.idle_epoch.load();
+        if ((i32)(s_player.stops_done.load() + s_player.stops_lost.load() - target) >= 0) {
+            return;
+        }
+        s_player.idle_epoch.wait(epoch);
+    }
 }
 
 bool hmi_player_stop_pending(void)
@@ -347,9 +357,8 @@ int hmi_player_stop(int type, const hmi_media_src_t *src)
     _player_cut_waits();
     const int r = _player_cmd_send(type, HMI_PLAYER_CMD_STOP, 0);
     if (r != 0) {
-        std::lock_guard<std::mutex> lk(s_player.idle_mx);
         s_player.stops_lost.fetch_add(1);
-        s_player.idle_cv.notify_all();
+        _player_idle_moved();
     }
     return r;
 }
@@ -832,9 +841,8 @@ static void _player_log_start(void)
 // Every player released: the stops taken so far are done.
 static void _player_idle(void)
 {
-    std::lock_guard<std::mutex> lk(s_player.idle_mx);
     s_player.stops_done.store(s_player.stops_seen);
-    s_player.idle_cv.notify_all();
+    _player_idle_moved();
 }
 
 static void _hmi_task_player(void *)
