@@ -211,10 +211,11 @@ TEST_F(Player, TheServicesLogLines)
     ASSERT_TRUE(eventually([&] { return log.has(path_start); }));
     stop_and_wait();
     // Each video start fails, and its line shows that the task is done with it.
+    const res_src video1(1);
     const std::pair<const char *, std::string> videos[] = {
         {"turned.avi", line('I', "_video_play", 294, "video dir not supported")},
         {"v.avi", line('I', "_video_play", 305, "vplayer error path :(/QEL_HMI/VIDEO/v.avi): -1")},
-        {res_src(1).get(), line('I', "_video_play", 307, "vplayer error id :(1): -1")},
+        {video1.get(), line('I', "_video_play", 307, "vplayer error id :(1): -1")},
     };
     for (const auto &v : videos) {
         hmi_player_play(HMI_PLAYER_VIDEO, v.first);
