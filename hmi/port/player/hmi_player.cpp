@@ -222,6 +222,19 @@ static int _player_play(int type, const hmi_media_src_t *src)
     return 0;
 }
 
+// No source, or one that `match` accepts under the mutex (never before the start).
+static bool _player_src_passes(int type, const hmi_media_src_t *src, bool (*match)(int, const hmi_media_src_t *))
+{
+    if (src == nullptr) {
+        return true;
+    }
+    if (!s_player_init.done.load()) {
+        return false;
+    }
+    player_guard g;
+    return match(type, src);
+}
+
 static int _player_cmd_send(int type, int cmd, uintptr_t arg)
 {
     const hmi_player_cmd_t c = {type, cmd, arg};
@@ -385,11 +398,8 @@ int hmi_player_seek(int type, const hmi_media_src_t *src, u32 seconds)
         return 0;
     }
     type = (u8)type;
-    if (src != nullptr) {
-        player_guard g;
-        if (!_player_req_match(type, src)) {
-            return 0;
-        }
+    if (!_player_src_passes(type, src, _player_req_match)) {
+        return 0;
     }
     return _player_cmd_send(type, HMI_PLAYER_CMD_SEEK, seconds);
 }
@@ -442,47 +452,20 @@ u8 hmi_player_get_loop(void)
 
 u8 hmi_player_get_state(int type, const hmi_media_src_t *src)
 {
-    if (s_player.type.load() != type) {
+    if (s_player.type.load() != type || !_player_src_passes(type, src, _player_req_match)) {
         return 0;
-    }
-    if (src != nullptr) {
-        if (!s_player_init.done.load()) {
-            return 0;
-        }
-        player_guard g;
-        if (!_player_req_match(type, src)) {
-            return 0;
-        }
     }
     return (u8)s_player.state.load();
 }
 
 u32 hmi_player_get_total_time(int type, const hmi_media_src_t *src)
 {
-    if (src != nullptr) {
-        if (!s_player_init.done.load()) {
-            return 0;
-        }
-        player_guard g;
-        if (!_player_req_match(type, src)) {
-            return 0;
-        }
-    }
-    return s_player.total_time.load();
+    return _player_src_passes(type, src, _player_req_match) ? s_player.total_time.load() : 0;
 }
 
 u32 hmi_player_get_cur_time(int type, const hmi_media_src_t *src)
 {
-    if (src != nullptr) {
-        if (!s_player_init.done.load()) {
-            return 0;
-        }
-        player_guard g;
-        if (!_player_cur_match(type, src)) {
-            return 0;
-        }
-    }
-    return s_player.cur_time.load();
+    return _player_src_passes(type, src, _player_cur_match) ? s_player.cur_time.load() : 0;
 }
 
 void hmi_player_set_area(i16 x, i16 y, u16 w, u16 h)
