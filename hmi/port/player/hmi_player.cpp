@@ -501,6 +501,17 @@ static char *_player_compose(const char *dir, const char *name)
     return path;
 }
 
+// For a file name, the composed path in *path (0, or -2 without memory); for an id, nothing.
+static int _player_make_path(const player_src_t *src, const char *dir, char **path)
+{
+    *path = nullptr;
+    if (src->kind != 0) {
+        return 0;
+    }
+    *path = _player_compose(dir, src->name != nullptr ? src->name : "");
+    return *path != nullptr ? 0 : -2;
+}
+
 static void _player_free_path(char *path)
 {
     if (path != nullptr) {
@@ -520,11 +531,8 @@ static int _audio_play(const player_src_t *src)
         return -1;
     }
     char *path = nullptr;
-    if (src->kind == 0) {
-        path = _player_compose(PLAYER_AUDIO_DIR, src->name != nullptr ? src->name : "");
-        if (path == nullptr) {
-            return -2;
-        }
+    if (_player_make_path(src, PLAYER_AUDIO_DIR, &path) != 0) {
+        return -2;
     }
     const int r = qel_aplayer_start(src->kind, _player_port_path(src, path));
     if (r != 0) {
@@ -568,11 +576,8 @@ static int _video_play(const player_src_t *src)
         return -1;
     }
     char *path = nullptr;
-    if (src->kind == 0) {
-        path = _player_compose(PLAYER_VIDEO_DIR, src->name != nullptr ? src->name : "");
-        if (path == nullptr) {
-            return -2;
-        }
+    if (_player_make_path(src, PLAYER_VIDEO_DIR, &path) != 0) {
+        return -2;
     }
     int r = 0;
     if (_video_check_dir(src, path) != 0) {
