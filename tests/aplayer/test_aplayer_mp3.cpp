@@ -168,6 +168,16 @@ TEST_F(AplayerMp3, LeadingJunkAndTags)
         log_lines::capture log;
         elog_set_fmt(ELOG_LVL_DEBUG, ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_FUNC | ELOG_FMT_LINE);
         EXPECT_EQ(start("t.mp3", cat(bytes(3000, 0), stereo_)), -2);
+        // The MP3 decoder's own code, its node found through a source it takes.
+        put("ok.mp3", std::string(stereo_.begin(), stereo_.end()));
+        void *ok = aplayer_port_open(APLAYER_PORT_FS, "/ok.mp3", 0);
+        void *tagged = aplayer_port_open(APLAYER_PORT_FS, "/t.mp3", 0);
+        aplayer_dec_t *mp3 = aplayer_dec_probe(ok);
+        ASSERT_NE(mp3, nullptr);
+        aplayer_info_t info{};
+        EXPECT_EQ(mp3->ops->info(mp3, tagged, &info), -3);
+        aplayer_port_close(ok);
+        aplayer_port_close(tagged);
         EXPECT_NE(log.text().find("mp3_decode"), std::string::npos) << log.text();
         EXPECT_NE(log.text().find("(_mp3_info:51)mp3dec_decode_frame : 0"), std::string::npos) << log.text();
     }

@@ -100,7 +100,9 @@ TEST_F(AplayerWav, SeekBoundsAndSampleFrames)
     ASSERT_EQ(start("s.wav", wav(h, mediaw::pcm_ramp(95))), 0);
     EXPECT_EQ(qel_aplayer_get_total_time(), 10u);
     EXPECT_EQ(qel_aplayer_seek(10), 0);
+    const u32 at_end = qel_aplayer_get_cur_time();
     EXPECT_EQ(qel_aplayer_seek(11), -1);
+    EXPECT_EQ(qel_aplayer_get_cur_time(), at_end) << "a refused seek moved the position";
     EXPECT_EQ(qel_aplayer_seek(0), 0);
     EXPECT_EQ(qel_aplayer_get_cur_time(), 0u);
     qel_aplayer_stop();
