@@ -197,6 +197,8 @@ TEST_F(AplayerWav, StartFailuresReleaseWhatTheyTook)
     EXPECT_EQ(qel_aplayer_process(), -1);
     ASSERT_EQ(start("g.wav", good), 0);
     EXPECT_TRUE(out_.is_open());
+    // Started again without a stop: the first source's port and buffer go (the fixture counts the pool).
+    ASSERT_EQ(start("g.wav", good), 0);
     EXPECT_EQ(qel_aplayer_stop(), 0);
     EXPECT_FALSE(out_.is_open());
     EXPECT_EQ(qel_aplayer_stop(), 0);

@@ -135,7 +135,8 @@ int qel_aplayer_start(u8 type, const char *path)
     if (dev == nullptr || dev->ops == nullptr) {
         return -1;
     }
-    s_aplayer.pending = 0;
+    // A start while started lets go of the earlier source first: its port would be lost otherwise.
+    _aplayer_release();
     s_aplayer.port = aplayer_port_open(type, path, APLAYER_PORT_MODE_AUDIO);
     if (s_aplayer.port == nullptr) {
         return -1;

@@ -752,12 +752,13 @@ static void _player_file_ended(int type)
     if (s_player.loop.load() == 1) {
         if (type == HMI_PLAYER_AUDIO) {
             qel_aplayer_stop();
-            // Without memory for the copy nothing restarts, and the next pass ends the loop.
+            // The file that played starts again, whatever a request queued meanwhile records. Without memory
+            // for the copy nothing restarts, and the next pass ends the loop.
             player_src_t src{1, nullptr, 0};
             int copied;
             {
                 player_guard g;
-                copied = _src_copy(&src, &s_player.req);
+                copied = _src_copy(&src, &s_player.cur);
             }
             if (copied == 0) {
                 _audio_play(&src);
