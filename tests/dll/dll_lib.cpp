@@ -6,12 +6,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "support/pkg_writer.h"
+#include "support/thread_count.h"
 
 namespace dll {
 
@@ -182,20 +181,9 @@ size_t open_fds()
     return count_entries("/proc/self/fd");
 }
 
-// A thread just joined may still be listed for a moment after its join returned: the count is taken once
-// two readings 2 ms apart agree (within a generous limit).
 size_t thread_count()
 {
-    size_t n = count_entries("/proc/self/task");
-    for (int i = 0; i < 500; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const size_t again = count_entries("/proc/self/task");
-        if (again == n) {
-            break;
-        }
-        n = again;
-    }
-    return n;
+    return settled_thread_count();
 }
 
 } // namespace dll

@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/media_writer.h"
 #include "support/temp_root.h"
+#include "support/thread_count.h"
 #include "support/wait.h"
 
 namespace {
@@ -49,15 +50,6 @@ class Playback : public testing::Test {
         return wait_until([] { return hmi_audio_get_total_time(kSound1) == 10; }, 20, 1) &&
                hmi_audio_get_state(kSound1) == HMI_MEDIA_STATE_PLAY;
     }
-    static int threads()
-    {
-        int n = 0;
-        for (const auto &e : std::filesystem::directory_iterator("/proc/self/task")) {
-            (void)e;
-            n++;
-        }
-        return n;
-    }
     std::string root_;
 };
 
@@ -82,14 +74,15 @@ TEST_F(Playback, StoppingTheRefreshStopsTheSound)
 TEST_F(Playback, RestartsWhilePlayingKeepThreadsFilesAndPool)
 {
     ASSERT_TRUE(start_playing());
-    const int fds = fakes::open_fd_count(), tasks = threads();
+    const int fds = fakes::open_fd_count();
+    const size_t tasks = settled_thread_count();
     const u32 pool = dll_get_mem_remain_size();
     for (int i = 0; i < 30; i++) {
         SCOPED_TRACE(i);
         ASSERT_EQ(dll_main_destroy(), 1);
         ASSERT_TRUE(start_playing());
         EXPECT_EQ(fakes::open_fd_count(), fds);
-        EXPECT_EQ(threads(), tasks);
+        EXPECT_EQ(settled_thread_count(), tasks);
         EXPECT_EQ(dll_get_mem_remain_size(), pool);
     }
 }
