@@ -341,3 +341,32 @@ TEST_F(DrvVideo, StopReleasesAWaitingWrite)
     EXPECT_EQ(second.get(), 0);
     EXPECT_EQ(write(), -1);
 }
+
+// A cut releases a waiting write and lets the further writes of that start go without waiting; the
+// device stays started, and the next start paces again.
+TEST_F(DrvVideo, ACutReleasesTheWaitUntilTheNextStart)
+{
+    bring_up(0, 3600u * 1000u * 1000u);
+    const std::vector<u8> f = frame(2, 2, 1);
+    auto write = [&] { return v.ops->write(&v, f.data(), (u32)f.size()); };
+    ASSERT_EQ(write(), 0);
+    auto second = std::async(std::launch::async, write);
+    while (g_decodes < 2) {
+        std::this_thread::yield();
+    }
+    drv_pc_video_cut(&v);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(second.get(), 0);
+    auto third = std::async(std::launch::async, write);
+    ASSERT_EQ(third.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a write after the cut waited";
+    EXPECT_EQ(third.get(), 0);
+    drv_pc_video_cut(nullptr);
+    ASSERT_EQ(v.ops->stop(&v), 0);
+    drv_pc_video_cut(&v);
+    ASSERT_EQ(v.ops->start(&v), 0);
+    ASSERT_EQ(write(), 0);
+    auto paced = std::async(std::launch::async, write);
+    EXPECT_EQ(paced.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the new start does not pace";
+    drv_pc_video_cut(&v);
+    EXPECT_EQ(paced.get(), 0);
+}

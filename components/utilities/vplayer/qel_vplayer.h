@@ -18,3 +18,18 @@ typedef void (*qel_vplayer_disp_cb_t)(void *cb, i32 x, i32 y, u16 w, u16 h, cons
 /** Bind the player to its devices; each of codec, jpeg and disp may be null. 0. */
 int qel_vplayer_init(drv_video_t *video, drv_audio_t *audio, const drv_codec_ops_t *codec,
                      const qel_vplayer_jpeg_ops_t *jpeg, qel_vplayer_disp_cb_t disp);
+
+/** Open an AVI source (32-byte head first) through port `type` and start the devices for the window.
+ * 0, or -1 to -9. */
+int qel_vplayer_start(u8 type, i32 x, i32 y, u16 w, u16 h, const char *path);
+/** Release everything a start acquired; safe at any time. */
+int qel_vplayer_stop(void);
+/** One chunk: 0 continue, 1 the movie has ended, -1 error or not started. */
+int qel_vplayer_task(void);
+/** Move to `seconds` while started. */
+void qel_vplayer_seek(u32 seconds);
+/** Hand the window to the video device. */
+void qel_vplayer_set_area(i32 x, i32 y, u16 w, u16 h);
+/** Seconds; 0 when not started. */
+u32 qel_vplayer_get_total_time(void);
+u32 qel_vplayer_get_cur_time(void);
