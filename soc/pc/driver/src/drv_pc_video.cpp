@@ -231,6 +231,19 @@ static int _pc_video_start(drv_video_t *v)
     return 0;
 }
 
+void drv_pc_video_cut(drv_video_t *v)
+{
+    if (v == nullptr || v->ops != &s_pc_video_ops) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(s_pc_video.lock);
+    pc_video_pacer_t *p = (pc_video_pacer_t *)v->pacer;
+    if (p != nullptr) {
+        p->stopping = true;
+        s_pc_video.cond.notify_all();
+    }
+}
+
 static int _pc_video_stop(drv_video_t *v)
 {
     if (v == nullptr) {
