@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -728,3 +730,34 @@ TEST_F(VPlayer, FfmpegMoviePlaysEveryFrame)
 }
 
 } // namespace
+
+/* Not a check: writes the fuzz seeds of fuzz_avi into $AVI_SEEDS (run with --gtest_also_run_disabled_tests). */
+TEST(AviSeeds, DISABLED_WriteFuzzSeeds)
+{
+    const char *dir = std::getenv("AVI_SEEDS");
+    ASSERT_NE(dir, nullptr);
+    struct {
+        const char *name;
+        aviw::order o;
+        std::vector<uint32_t> sizes;
+        uint32_t frames;
+    } seeds[] = {{"video_first", aviw::order::video_first, {400, 352}, 3},
+                 {"sound_first", aviw::order::sound_first, {352}, 2},
+                 {"video_only", aviw::order::video_only, {}, 3},
+                 {"odd_sound", aviw::order::video_first, {101, 99}, 2}};
+    for (const auto &sd : seeds) {
+        aviw::spec s;
+        s.streams = sd.o;
+        s.w = 16;
+        s.h = 8;
+        s.frames = sd.frames;
+        s.sound_sizes = sd.sizes;
+        s.video_length = 250;
+        bytes f = aviw::source(aviw::avi(s));
+        std::string path = std::string(dir) + "/" + sd.name;
+        FILE *out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(f.data(), 1, f.size(), out);
+        std::fclose(out);
+    }
+}
