@@ -716,7 +716,7 @@ u32 rec_input(D *jd, u8 *buf, u32 n)
 {
     recording *rec = static_cast<recording *>(jd->device);
     n = (u32)std::min<size_t>({n, rec->left, rec->chunk});
-    if (buf) {
+    if (buf && n) {
         std::memcpy(buf, rec->pos, n);
     }
     rec->pos += n;
