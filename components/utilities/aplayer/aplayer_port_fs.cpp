@@ -29,10 +29,15 @@ static void **_fs_holder(void *handle)
 
 static void *_fs_open(u8 type, const char *path, u8 mode)
 {
+    if (path == nullptr) {
+        return nullptr;
+    }
     aplayer_port_handle_t *h = (aplayer_port_handle_t *)qel_malloc(sizeof(aplayer_port_handle_t));
+    if (h == nullptr) {
+        return nullptr;
+    }
     void **holder = (void **)qel_malloc(sizeof(void *));
-    if (h == nullptr || holder == nullptr || path == nullptr) {
-        qel_free(holder, __FILE__, __LINE__);
+    if (holder == nullptr) {
         qel_free(h, __FILE__, __LINE__);
         return nullptr;
     }

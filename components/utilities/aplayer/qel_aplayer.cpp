@@ -29,6 +29,14 @@ static struct {
 
 static void _aplayer_release(void);
 
+static void _aplayer_free_pcm(void)
+{
+    if (s_aplayer.pcm != nullptr) {
+        qel_free(s_aplayer.pcm, __FILE__, __LINE__);
+        s_aplayer.pcm = nullptr;
+    }
+}
+
 int qel_aplayer_init(drv_audio_t *dev, const drv_codec_ops_t *codec)
 {
     if (dev == nullptr) {
@@ -96,7 +104,7 @@ static int _aplayer_start_output(drv_audio_t *dev, const aplayer_info_t *info)
         codec->start();
         s_aplayer.codec_on = true;
     }
-    qel_free(s_aplayer.pcm, __FILE__, __LINE__);
+    _aplayer_free_pcm();
     s_aplayer.pcm = (u8 *)qel_malloc(info->buffer_size);
     if (s_aplayer.pcm == nullptr) {
         return -5;
@@ -160,8 +168,7 @@ static void _aplayer_release(void)
         s_aplayer.codec->stop();
     }
     s_aplayer.codec_on = false;
-    qel_free(s_aplayer.pcm, __FILE__, __LINE__);
-    s_aplayer.pcm = nullptr;
+    _aplayer_free_pcm();
     aplayer_port_close(s_aplayer.port);
     s_aplayer.port = nullptr;
     s_aplayer.dec = nullptr;

@@ -4,7 +4,6 @@
 #include "hmi/port/player/hmi_player.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -61,6 +60,7 @@ static struct {
     std::atomic<i32> state;
     std::atomic<i32> loop;
     player_src_t req; // under the mutex
+    u32 req_gen;      // under the mutex: counts the requests recorded and withdrawn
     player_src_t cur; // under the mutex
     hmi_os_task_t task;
     hmi_os_queue_t queue;
@@ -82,8 +82,9 @@ static struct {
     std::atomic<u32> stops_lost; // posts the full queue refused
     std::atomic<u32> stops_done;
     u32 stops_seen; // task only
-    std::mutex idle_mx;
-    std::condition_variable idle_cv;
+    // Moves on whenever one of the two counts above does; waited on by hmi_player_wait_idle. (Atomics only:
+    // the task outlives the static objects at exit.)
+    std::atomic<u32> idle_epoch;
     std::atomic<std::thread::id> task_thread;
 } s_player;
 
@@ -93,6 +94,12 @@ static struct {
 } s_player_init;
 
 static void _hmi_task_player(void *arg);
+
+static void _player_idle_moved(void)
+{
+    s_player.idle_epoch.fetch_add(1);
+    s_player.idle_epoch.notify_all();
+}
 
 // ---- request records
 
@@ -208,6 +215,7 @@ static int _player_play(int type, const hmi_media_src_t *src)
         return -1;
     }
     s_player.req_type = type;
+    s_player.req_gen++;
     s_player.end_cb = nullptr;
     s_player.end_arg = nullptr;
     s_player.end_type = s_player.type.load();
@@ -286,9 +294,13 @@ void hmi_player_wait_idle(void)
         return;
     }
     const u32 target = s_player.stops_posted.load();
-    std::unique_lock<std::mutex> lk(s_player.idle_mx);
-    s_player.idle_cv.wait(
-        lk, [target] { return (i32)(s_player.stops_done.load() + s_player.stops_lost.load() - target) >= 0; });
+    for (;;) {
+        const u32 epoch = s_player.idle_epoch.load();
+        if ((i32)(s_player.stops_done.load() + s_player.stops_lost.load() - target) >= 0) {
+            return;
+        }
+        s_player.idle_epoch.wait(epoch);
+    }
 }
 
 bool hmi_player_stop_pending(void)
@@ -310,11 +322,13 @@ int hmi_player_play(int type, const hmi_media_src_t *src)
         return _player_cmd_send(type, HMI_PLAYER_CMD_RESUME, 0);
     }
     const int r = _player_play(type, src);
+    const u32 gen = s_player.req_gen;
     _player_unlock();
     if (r != 0) {
         return -1;
     }
-    return _player_cmd_send(type, HMI_PLAYER_CMD_PLAY, (uintptr_t)src);
+    // The command names the request it was posted for: one that a later play or stop replaced is not started.
+    return _player_cmd_send(type, HMI_PLAYER_CMD_PLAY, gen);
 }
 
 // Cut a frame's pacing wait of the board's video output short, so that the stop is taken at once.
@@ -336,6 +350,7 @@ int hmi_player_stop(int type, const hmi_media_src_t *src)
             return 0;
         }
         _src_free(&s_player.req);
+        s_player.req_gen++;
         // The caller may delete what the end callback refers to once its stop went ahead.
         s_player.end_cb = nullptr;
         s_player.end_arg = nullptr;
@@ -344,9 +359,8 @@ int hmi_player_stop(int type, const hmi_media_src_t *src)
     _player_cut_waits();
     const int r = _player_cmd_send(type, HMI_PLAYER_CMD_STOP, 0);
     if (r != 0) {
-        std::lock_guard<std::mutex> lk(s_player.idle_mx);
         s_player.stops_lost.fetch_add(1);
-        s_player.idle_cv.notify_all();
+        _player_idle_moved();
     }
     return r;
 }
@@ -506,6 +520,13 @@ static char *_player_compose(const char *dir, const char *name)
     return path;
 }
 
+static void _player_free_path(char *path)
+{
+    if (path != nullptr) {
+        hmi_free(path, __FILE__, __LINE__);
+    }
+}
+
 // The port's path argument for a held source: the composed path, or the id.
 static const char *_player_port_path(const player_src_t *src, const char *path)
 {
@@ -538,7 +559,7 @@ static int _audio_play(const player_src_t *src)
             hook();
         }
     }
-    hmi_free(path, __FILE__, __LINE__);
+    _player_free_path(path);
     return r;
 }
 
@@ -598,7 +619,7 @@ static int _video_play(const player_src_t *src)
             s_player.state.store(PLAYER_STATE_STOP);
         }
     }
-    hmi_free(path, __FILE__, __LINE__);
+    _player_free_path(path);
     return r;
 }
 
@@ -608,20 +629,25 @@ static void _player_stop_all(void)
     qel_vplayer_stop();
 }
 
-// The request's source, copied under the mutex; -1 without memory.
-static int _player_take_request(player_src_t *out)
+// The request's source, copied under the mutex: 0, 1 when the request is no longer the one of `gen`, -1
+// without memory.
+static int _player_take_request(player_src_t *out, u32 gen)
 {
     player_guard g;
+    if (gen != s_player.req_gen) {
+        return 1;
+    }
     return _src_copy(out, &s_player.req);
 }
 
-// Start the recorded request; 1 started, 2 failed, -1 no memory for the copies.
-static int _player_start(int type)
+// Start the recorded request; 1 started, 2 failed or withdrawn, -1 no memory for the copies.
+static int _player_start(int type, u32 gen)
 {
     player_src_t src{1, nullptr, 0};
-    if (_player_take_request(&src) != 0) {
+    const int taken = _player_take_request(&src, gen);
+    if (taken != 0) {
         s_player.state.store(PLAYER_STATE_STOP);
-        return -1;
+        return taken > 0 ? 2 : -1;
     }
     int r;
     if (type == HMI_PLAYER_AUDIO) {
@@ -674,11 +700,11 @@ static int _player_cmd_step(int timeout_ms)
             s_player.swallow_next_seek = false;
             if (s_player.state.load() != PLAYER_STATE_STOP) {
                 s_player.state.store(PLAYER_STATE_STOP);
-                _player_cmd_send_front(c.type, HMI_PLAYER_CMD_PLAY, 0);
+                _player_cmd_send_front(c.type, HMI_PLAYER_CMD_PLAY, c.arg);
                 return 2;
             }
             s_player.state.store(PLAYER_STATE_PLAY);
-            return _player_start(c.type);
+            return _player_start(c.type, (u32)c.arg);
         case HMI_PLAYER_CMD_STOP:
             s_player.state.store(PLAYER_STATE_STOP);
             s_player.start_seek_pending = false;
@@ -740,8 +766,14 @@ static void _player_file_ended(int type)
     if (s_player.loop.load() == 1) {
         if (type == HMI_PLAYER_AUDIO) {
             qel_aplayer_stop();
+            // Without memory for the copy nothing restarts, and the next pass ends the loop.
             player_src_t src{1, nullptr, 0};
-            if (_player_take_request(&src) == 0) {
+            int copied;
+            {
+                player_guard g;
+                copied = _src_copy(&src, &s_player.req);
+            }
+            if (copied == 0) {
                 _audio_play(&src);
             }
             _src_free(&src);
@@ -811,9 +843,8 @@ static void _player_log_start(void)
 // Every player released: the stops taken so far are done.
 static void _player_idle(void)
 {
-    std::lock_guard<std::mutex> lk(s_player.idle_mx);
     s_player.stops_done.store(s_player.stops_seen);
-    s_player.idle_cv.notify_all();
+    _player_idle_moved();
 }
 
 static void _hmi_task_player(void *)
