@@ -9,7 +9,6 @@
 
 #include "components/utilities/mem/qel_mem.h"
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
-#include "components/utilities/pic_decode/pic_decode.h"
 #include "components/utilities/vplayer/qel_avi.h"
 #include "components/utilities/vplayer/qel_vplayer.h"
 #include "support/fakes.h"
@@ -82,20 +81,7 @@ int a_busy(drv_audio_t *)
 }
 const drv_audio_ops_t g_audio_ops = {a_ok, a_ioctl, a_ok, a_ok, a_write, a_volume, a_busy};
 
-int j_prepare(void *, const void *data, u32 len, qel_vplayer_jpeg_info_t *info)
-{
-    pic_decode_info_t i{};
-    int r = pic_decode_get_info(PIC_DECODE_TYPE_JPEG, data, len, &i);
-    info->w = i.w;
-    info->h = i.h;
-    return r;
-}
-int j_decompress(void *, u8 fmt, const void *data, u32 len, void *out, const qel_vplayer_jpeg_info_t *info)
-{
-    return pic_decode_image(PIC_DECODE_TYPE_JPEG, fmt, data, len, out, info->w * info->h * 2);
-}
 void j_disp(void *, i32, i32, u16, u16, const void *) {}
-const qel_vplayer_jpeg_ops_t g_jpeg = {j_prepare, j_decompress, nullptr};
 
 drv_video_t g_video = [] {
     drv_video_t v{};
@@ -127,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qel_mem_stats_t before, after;
     qel_mem_get_stats(&before);
     bool jpeg = size & 1;
-    qel_vplayer_init(&g_video, &g_audio, nullptr, jpeg ? &g_jpeg : nullptr, jpeg ? j_disp : nullptr);
+    qel_vplayer_init(&g_video, &g_audio, nullptr, jpeg ? aviw::registry_jpeg() : nullptr, jpeg ? j_disp : nullptr);
     aviw::mem_port_source(data, size);
     g_sound_buffer = 0;
     if (qel_vplayer_start(APLAYER_PORT_FLASH, 0, 0, 64, 64, aplayer_port_id_path(1)) == 0) {

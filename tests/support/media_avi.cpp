@@ -287,6 +287,8 @@ bytes ffmpeg_avi(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds)
 } // namespace aviw
 
 #include "components/utilities/aplayer/qel_aplayer.h"
+#include "components/utilities/pic_decode/pic_decode.h"
+#include "components/utilities/vplayer/qel_vplayer.h"
 
 #include <atomic>
 #include <memory>
@@ -372,6 +374,31 @@ void mem_port_source(const uint8_t *data, size_t size)
 int mem_port_open_handles()
 {
     return s_mem_open.load();
+}
+
+namespace {
+
+int registry_prepare(void *, const void *data, u32 len, qel_vplayer_jpeg_info_t *info)
+{
+    pic_decode_info_t i{};
+    int r = pic_decode_get_info(PIC_DECODE_TYPE_JPEG, data, len, &i);
+    info->w = i.w;
+    info->h = i.h;
+    return r;
+}
+
+int registry_decompress(void *, u8 fmt, const void *data, u32 len, void *out, const qel_vplayer_jpeg_info_t *info)
+{
+    return pic_decode_image(PIC_DECODE_TYPE_JPEG, fmt, data, len, out, info->w * info->h * 2);
+}
+
+const qel_vplayer_jpeg_ops_t s_registry_jpeg = {registry_prepare, registry_decompress, nullptr};
+
+} // namespace
+
+const qel_vplayer_jpeg_ops *registry_jpeg()
+{
+    return &s_registry_jpeg;
 }
 
 } // namespace aviw

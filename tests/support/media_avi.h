@@ -97,3 +97,13 @@ void mem_port_source(const uint8_t *data, size_t size);
 int mem_port_open_handles();
 
 } // namespace aviw
+
+struct qel_vplayer_jpeg_ops;
+
+namespace aviw {
+
+/** The JPEG decoder of a board whose video output takes pixels, over the picture-decoder registry (the
+ * JPEG decoder registered as type 2). */
+const qel_vplayer_jpeg_ops *registry_jpeg();
+
+} // namespace aviw

@@ -573,31 +573,18 @@ TEST_F(VPlayer, NoMemoryForTheChunkBufferGivesMinusTwo)
     EXPECT_EQ(start(f), -2);
 }
 
-int fake_prepare(void *, const void *data, u32 len, qel_vplayer_jpeg_info_t *info)
-{
-    pic_decode_info_t i{};
-    int r = pic_decode_get_info(PIC_DECODE_TYPE_JPEG, data, len, &i);
-    info->w = i.w;
-    info->h = i.h;
-    return r;
-}
-int fake_decompress(void *, u8 fmt, const void *data, u32 len, void *out, const qel_vplayer_jpeg_info_t *info)
-{
-    return pic_decode_image(PIC_DECODE_TYPE_JPEG, fmt, data, len, out, info->w * info->h * 2);
-}
 std::vector<std::vector<u16>> g_shown;
 void fake_disp(void *, i32, i32, u16 w, u16 h, const void *pixels)
 {
     const u16 *p = static_cast<const u16 *>(pixels);
     g_shown.emplace_back(p, p + (size_t)w * h);
 }
-const qel_vplayer_jpeg_ops_t g_jpeg = {fake_prepare, fake_decompress, nullptr};
 
 /* Boards whose output takes pixels: frames are decoded into the frame buffer and shown. */
 TEST_F(VPlayer, JpegDecoderBoardsShowEachFrameAndNeedTheFrameBuffer)
 {
     qel_jpg_decode_register();
-    qel_vplayer_init(&video, &audio, nullptr, &g_jpeg, fake_disp);
+    qel_vplayer_init(&video, &audio, nullptr, aviw::registry_jpeg(), fake_disp);
     g_shown.clear();
     aviw::spec s;
     s.streams = aviw::order::video_only;

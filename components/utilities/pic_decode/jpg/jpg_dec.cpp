@@ -5,16 +5,14 @@
  * never overflow a signed type while well-formed streams give the exact integer results.
  * For speed the scan is read through a 64-bit bit buffer with Huffman look-ahead tables, blocks without
  * AC coefficients skip the inverse DCT, and the DCT and the colour conversion run on SSE2 lanes (the
- * x86-64 baseline); every result, word and pool block is the one the plain bit-at-a-time form gives.
+ * x86-64 baseline, so no dispatch is needed); every result, word and pool block is the one the plain bit-at-a-time form gives.
  */
 #include "components/utilities/pic_decode/jpg/jpg_dec.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 /* Raster index of the i-th coefficient in zigzag order. */
 static constexpr u8 s_zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
@@ -464,7 +462,6 @@ static inline int _jpg_huff(jpg_dec_t *jd, u32 tbl, u32 cls, u8 *value)
 
 /* The 8-point inverse DCT step over four lanes, in u32 so that overflowing data wraps. */
 struct jpg_idct_ops {
-#if defined(__SSE2__)
     using v = __m128i;
     static v add(v a, v b) { return _mm_add_epi32(a, b); }
     static v sub(v a, v b) { return _mm_sub_epi32(a, b); }
@@ -477,12 +474,6 @@ struct jpg_idct_ops {
         v hi = _mm_mulhi_epu16(a, kk);
         return _mm_srai_epi32(_mm_add_epi32(lo, _mm_slli_epi32(hi, 16)), 12);
     }
-#else
-    using v = u32;
-    static v add(v a, v b) { return a + b; }
-    static v sub(v a, v b) { return a - b; }
-    static v mul12(v a, int k) { return (u32)((i32)(a * (u32)k) >> 12); }
-#endif
 };
 
 template <typename O>
@@ -514,7 +505,6 @@ static void _jpg_idct8(const typename O::v x[8], typename O::v y[8])
     y[4] = O::sub(e3, o4);
 }
 
-#if defined(__SSE2__)
 static inline void _jpg_transpose4(__m128i &a, __m128i &b, __m128i &c, __m128i &d)
 {
     __m128i t0 = _mm_unpacklo_epi32(a, b), t1 = _mm_unpacklo_epi32(c, d);
@@ -585,33 +575,6 @@ static void _jpg_idct_block(u32 *blk, u8 *dst)
     _mm_storeu_si128(d + 2, _mm_packus_epi16(row4, row5));
     _mm_storeu_si128(d + 3, _mm_packus_epi16(row6, row7));
 }
-#else
-/* Columns in place, then rows with the level shift into 64 clipped samples; the block is cleared. */
-static void _jpg_idct_block(u32 *blk, u8 *dst)
-{
-    u32 x[8], y[8];
-    for (u32 c = 0; c < 8; c++) {
-        for (u32 k = 0; k < 8; k++) {
-            x[k] = blk[k * 8 + c];
-        }
-        _jpg_idct8<jpg_idct_ops>(x, y);
-        for (u32 k = 0; k < 8; k++) {
-            blk[k * 8 + c] = y[k];
-        }
-    }
-    for (u32 r = 0; r < 8; r++) {
-        for (u32 k = 0; k < 8; k++) {
-            x[k] = blk[r * 8 + k];
-        }
-        x[0] += 128 * 256;
-        _jpg_idct8<jpg_idct_ops>(x, y);
-        for (u32 k = 0; k < 8; k++) {
-            dst[r * 8 + k] = s_clip[((i32)y[k] >> 8) & 0x3FF];
-        }
-    }
-    std::memset(blk, 0, 64 * sizeof(u32));
-}
-#endif
 
 /* --- blocks and MCUs --------------------------------------------------------------------------------------- */
 
@@ -734,7 +697,6 @@ static jpg_dst _jpg_dst(jpg_dec_t *jd, const jpg_rect_t &rect, u32 rx)
     return {reinterpret_cast<u16 *>(jd->work), rx};
 }
 
-#if defined(__SSE2__)
 /* Dither of a row (mod 8) for eight columns: red in the low, green in the high eight bytes; blue. */
 struct jpg_dither_rows {
     __m128i rg[8], b[8];
@@ -823,24 +785,6 @@ static void _jpg_mcu_words(jpg_dec_t *jd, u32 rx, u32 ry, jpg_dst dst)
         }
     }
 }
-#else
-static void _jpg_mcu_words(jpg_dec_t *jd, u32 rx, u32 ry, jpg_dst dst)
-{
-    u32 n = (u32)jd->msx * jd->msy;
-    const u8 *cb = jd->mcu + n * 64, *cr = cb + 64;
-    u32 hs = jd->msx - 1, vs = jd->msy - 1;
-    for (u32 py = 0; py < ry; py++) {
-        u16 *out = dst.p + (size_t)py * dst.stride;
-        for (u32 px = 0; px < rx; px++) {
-            u32 blk = (py >> 3) * jd->msx + (px >> 3);
-            u32 c = (py >> vs) * 8 + (px >> hs);
-            u8 rgb[3];
-            _jpg_ycc_to_rgb(jd->mcu[blk * 64 + (py & 7) * 8 + (px & 7)], cb[c] - 128, cr[c] - 128, rgb);
-            out[px] = _jpg_rgb565(rgb[0], rgb[1], rgb[2], (py & 7) * 8 + (px & 7));
-        }
-    }
-}
-#endif
 
 /* Reduced output: the MCU's pixels as 3-byte RGB, squares averaged at 1/2 and 1/4; pixels per row. */
 static u32 _jpg_mcu_to_rgb_scaled(jpg_dec_t *jd, u8 *rgb)
