@@ -306,6 +306,7 @@ struct mem_handle {
 std::mutex s_mem_mx;
 std::shared_ptr<const bytes> s_mem_data = std::make_shared<bytes>();
 std::atomic<int> s_mem_open{0};
+mem_handle *s_mem_last = nullptr;
 
 void *mem_open(u8 type, const char *, u8 mode)
 {
@@ -314,11 +315,16 @@ void *mem_open(u8 type, const char *, u8 mode)
     std::lock_guard<std::mutex> lk(s_mem_mx);
     h->data = s_mem_data;
     s_mem_open++;
+    s_mem_last = h;
     return h;
 }
 
 int mem_close(void *handle)
 {
+    std::lock_guard<std::mutex> lk(s_mem_mx);
+    if (s_mem_last == handle) {
+        s_mem_last = nullptr;
+    }
     delete static_cast<mem_handle *>(handle);
     s_mem_open--;
     return 0;
@@ -374,6 +380,12 @@ void mem_port_source(const uint8_t *data, size_t size)
 int mem_port_open_handles()
 {
     return s_mem_open.load();
+}
+
+uint32_t mem_port_position()
+{
+    std::lock_guard<std::mutex> lk(s_mem_mx);
+    return s_mem_last ? (uint32_t)s_mem_last->pos : 0;
 }
 
 namespace {

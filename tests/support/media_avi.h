@@ -95,6 +95,8 @@ int mem_port_register();
 void mem_port_source(const uint8_t *data, size_t size);
 /** Handles open now. */
 int mem_port_open_handles();
+/** The read position of the handle opened last (0 when none is open). */
+uint32_t mem_port_position();
 
 } // namespace aviw
 

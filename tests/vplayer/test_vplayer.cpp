@@ -17,7 +17,9 @@
 #include "components/utilities/vplayer/qel_vplayer.h"
 #include "hmi/port/hmi_pic.h"
 #include "soc/pc/driver/src/drv_pc_video.h"
+#include "log/elog.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/media_avi.h"
 
 namespace {
@@ -273,12 +275,16 @@ TEST_F(VPlayer, OddChunkAdvancesItsPaddedSizeAndTheNextHead)
     aviw::layout at;
     bytes file = aviw::avi(s, &at);
     ASSERT_EQ(start(file), 0);
-    u32 pos = (u32)(32 + at.chunks[0] + 8);
+    /* After the start the port stands behind the first head: the data of the odd chunk. */
+    u32 data = (u32)(32 + at.chunks[0] + 8);
+    EXPECT_EQ(aviw::mem_port_position(), data);
     ASSERT_EQ(qel_vplayer_task(), 0);
-    EXPECT_EQ(g_video.frames.back(), padded(odd)) << "written with its pad byte";
+    EXPECT_EQ(aviw::mem_port_position(), data + 1010) << "1002 + 8 bytes on";
+    bytes with_pad = odd;
+    with_pad.push_back(0);
+    EXPECT_EQ(g_video.frames.back(), with_pad) << "written with its pad byte";
     ASSERT_EQ(qel_vplayer_task(), 1) << "the next head is the index's";
     EXPECT_EQ(g_video.frames.back(), padded(aviw::frame(32, 16, 1)));
-    EXPECT_EQ(at.chunks[1] + 8 - (pos - 32), 1010u) << "1002 + 8 bytes on";
 }
 
 TEST_F(VPlayer, WithoutAnIndexTheShortReadAtTheEndEndsTheMovie)
@@ -533,7 +539,11 @@ TEST(AviChunkHead, KindsAndEvenSizes)
 
 TEST_F(VPlayer, StartCodes)
 {
-    /* -1: no source. */
+    /* -1: no video device, or no source. */
+    qel_vplayer_init(nullptr, &audio, nullptr, nullptr, nullptr);
+    EXPECT_EQ(start(aviw::avi(aviw::spec{})), -1);
+    EXPECT_EQ(aviw::mem_port_open_handles(), 0);
+    qel_vplayer_init(&video, &audio, nullptr, nullptr, nullptr);
     EXPECT_EQ(qel_vplayer_start(APLAYER_PORT_FS, 0, 0, 1, 1, "/none/such.avi"), -1);
     /* -3: nothing after the head. */
     EXPECT_EQ(start(bytes{}), -3);
@@ -609,6 +619,17 @@ TEST_F(VPlayer, JpegDecoderBoardsShowEachFrameAndNeedTheFrameBuffer)
     s.chunks = {{"00dc", aviw::frame(32, 16, 0)}};
     ASSERT_EQ(start(aviw::avi(s)), 0);
     EXPECT_EQ(qel_vplayer_task(), -1);
+    qel_vplayer_stop();
+
+    /* A frame the decoder refuses ends playback with the DEBUG line. */
+    log_lines::capture log;
+    elog_set_color_enabled(false);
+    elog_set_fmt(ELOG_LVL_DEBUG, ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_FUNC | ELOG_FMT_LINE);
+    s.chunks = {{"00dc", bytes(100, 0x11)}};
+    ASSERT_EQ(start(aviw::avi(s)), 0);
+    EXPECT_EQ(qel_vplayer_task(), -1);
+    EXPECT_TRUE(log.has("D/qel_vplayer")) << log.copy();
+    EXPECT_TRUE(log.has("(qel_vplayer_task:457)qel_jpeg_prepare error -1")) << log.copy();
     qel_vplayer_init(&video, &audio, nullptr, nullptr, nullptr);
 }
 
