@@ -12,12 +12,8 @@ using namespace jpg_oracle;
 
 namespace {
 
-struct diff_case {
-    const char *name;
-    int w, h;
-    pattern pat;
-    int h_samp, v_samp, quality, restart;
-};
+using diff_case = stream_case;
+
 
 const diff_case kStreams[] = {
     {"s444_1x1", 1, 1, pattern::shapes, 1, 1, 90, 0},
@@ -33,16 +29,6 @@ const diff_case kStreams[] = {
     {"s444_noise_q100_23x7_rst1", 23, 7, pattern::noise, 1, 1, 100, 1},
 };
 
-std::vector<uint8_t> encode_stream(const diff_case &c)
-{
-    encoding e;
-    e.h_samp = c.h_samp;
-    e.v_samp = c.v_samp;
-    e.quality = c.quality;
-    e.restart = c.restart;
-    return encode(make_image(c.w, c.h, c.pat, (unsigned)c.w * 31 + c.h), e);
-}
-
 std::string same_as_reference(const std::vector<uint8_t> &jpeg, int scale, uint32_t chunk = 0xFFFFFFFF,
                               uint32_t pool = JPG_POOL_SIZE)
 {
@@ -57,7 +43,7 @@ class JpgDiff : public testing::TestWithParam<diff_case> {};
 
 TEST_P(JpgDiff, EveryScaleAndInputChunkingAgrees)
 {
-    std::vector<uint8_t> jpeg = encode_stream(GetParam());
+    std::vector<uint8_t> jpeg = encode_case(GetParam());
     for (int scale = 0; scale <= 3; scale++) {
         for (uint32_t chunk : {0xFFFFFFFFu, 37u, 1u}) {
             EXPECT_EQ(same_as_reference(jpeg, scale, chunk), "") << "scale " << scale << ", chunk " << chunk;
@@ -67,7 +53,7 @@ TEST_P(JpgDiff, EveryScaleAndInputChunkingAgrees)
 
 TEST_P(JpgDiff, StreamsCutEvery97BytesAgree)
 {
-    std::vector<uint8_t> jpeg = encode_stream(GetParam());
+    std::vector<uint8_t> jpeg = encode_case(GetParam());
     for (size_t cut = 0; cut < jpeg.size(); cut += 97) {
         std::vector<uint8_t> part(jpeg.begin(), jpeg.begin() + cut);
         for (int scale : {0, 2}) {
@@ -78,7 +64,7 @@ TEST_P(JpgDiff, StreamsCutEvery97BytesAgree)
 
 TEST_P(JpgDiff, CorruptEntropyDataAgrees)
 {
-    std::vector<uint8_t> jpeg = encode_stream(GetParam());
+    std::vector<uint8_t> jpeg = encode_case(GetParam());
     long scan = find_marker(jpeg, 0xDA);
     ASSERT_GT(scan, 0);
     size_t from = (size_t)scan + 14;
@@ -102,7 +88,7 @@ TEST_P(JpgDiff, CorruptEntropyDataAgrees)
  * ending right there: the marker check reads the raw bytes the bit reader already holds. */
 TEST_P(JpgDiff, BytesBeforeRestartMarkersAgree)
 {
-    std::vector<uint8_t> jpeg = encode_stream(GetParam());
+    std::vector<uint8_t> jpeg = encode_case(GetParam());
     long scan = find_marker(jpeg, 0xDA);
     long rst = find_marker(jpeg, 0xD0, scan + 2);
     if (rst < 0) {
@@ -124,7 +110,7 @@ TEST_P(JpgDiff, BytesBeforeRestartMarkersAgree)
  * decodes the same. */
 TEST_P(JpgDiff, EveryPoolSizeAgrees)
 {
-    std::vector<uint8_t> jpeg = encode_stream(GetParam());
+    std::vector<uint8_t> jpeg = encode_case(GetParam());
     for (uint32_t pool = 0; pool <= JPG_POOL_SIZE; pool += 44) {
         EXPECT_EQ(same_as_reference(jpeg, 0, 0xFFFFFFFF, pool), "") << "pool " << pool;
     }
@@ -149,7 +135,7 @@ TEST(JpgDiffArithmetic, ExtremeCoefficientsAgree)
 /* Damage anywhere, headers and tables included (odd Huffman counts, code spaces over-full). */
 TEST(JpgDiffArithmetic, DamageAnywhereAgrees)
 {
-    std::vector<uint8_t> jpeg = encode_stream(kStreams[7]);
+    std::vector<uint8_t> jpeg = encode_case(kStreams[7]);
     std::mt19937 rng(77);
     for (int round = 0; round < 400; round++) {
         std::vector<uint8_t> bad = jpeg;
