@@ -322,6 +322,29 @@ TEST_F(DrvVideo, IoctlCopiesParametersAndSetsTheWindow)
     EXPECT_EQ(v.ops->open(&v), 0);
 }
 
+// The parameters of frames larger than layer 1 (turned at 1 and 3) are refused and the old ones stay.
+TEST_F(DrvVideo, ParametersOfFramesLargerThanTheLayerAreRefused)
+{
+    struct {
+        u8 dir;
+        u32 w, h;
+        int r;
+    } cases[] = {{0, 4, 3, 0}, {0, 5, 3, -1}, {0, 4, 4, -1}, {1, 3, 4, 0}, {1, 4, 3, -1},
+                 {2, 4, 3, 0}, {3, 3, 4, 0},  {3, 4, 4, -1}, {0, 0, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dir " << (int)c.dir << " " << c.w << "x" << c.h);
+        ASSERT_EQ(drv_pc_video_init(&ffb.fb, &v, c.dir), &v);
+        qel_avi_info_t in{};
+        in.us_per_frame = 7;
+        in.width = c.w;
+        in.height = c.h;
+        EXPECT_EQ(v.ops->ioctl(&v, DRV_VIDEO_CMD_SET, &in), c.r);
+        qel_avi_info_t out{};
+        ASSERT_EQ(v.ops->ioctl(&v, DRV_VIDEO_CMD_GET, &out), 0);
+        EXPECT_EQ(out.us_per_frame, c.r == 0 ? 7u : 0u);
+    }
+}
+
 // A write waiting for its tick is released by a stop from another thread; the stop frees the pacing only
 // after the write has left it.
 TEST_F(DrvVideo, StopReleasesAWaitingWrite)

@@ -286,6 +286,8 @@ int hmi_player_init(void)
         s_player.mutex = nullptr;
         return r;
     }
+    // A stop request also ends the video player's retries of a busy sound output.
+    qel_vplayer_set_stop_check(hmi_player_stop_pending);
     s_player_init.done.store(true);
     return 0;
 }
