@@ -118,8 +118,8 @@ TEST_F(Roller, EndlessSelectionTakesTheShorterWay)
         EXPECT_EQ(rec(r)->sel_opt_id, c.settled);
         EXPECT_EQ(lv_wid_roller_get_selected(r), c.val);
         // The label ends with the settled row in the middle.
-        EXPECT_EQ(lv_obj_get_y(label(r)), (lv_coord_t)(50 - lv_font_get_line_height(lv_obj_get_style_text_font(r, 0)) / 2 -
-                                                       c.settled * 20));
+        EXPECT_EQ(lv_obj_get_y(label(r)),
+                  (lv_coord_t)(50 - lv_font_get_line_height(lv_obj_get_style_text_font(r, 0)) / 2 - c.settled * 20));
         rec(r)->sel_opt_id = c.before;
         lv_wid_roller_set_selected(r, c.val, LV_ANIM_OFF);
         EXPECT_EQ(rec(r)->sel_opt_id, c.settled);
@@ -162,12 +162,13 @@ TEST_F(Roller, ClickSelectsTheOptionUnderThePoint)
     ASSERT_EQ(count_events(r, LV_EVENT_VALUE_CHANGED), 1);
     for (const auto &e : g_events) {
         if (e.code == LV_EVENT_VALUE_CHANGED) {
-            EXPECT_EQ(e.param, 3u);
+            EXPECT_EQ(e.param_u32, 3u);
         }
     }
     EXPECT_EQ(lv_wid_roller_get_selected(r), 3);
     EXPECT_EQ(selected_str(r), "Thu");
-    EXPECT_EQ(lv_obj_get_y(label(r)), (lv_coord_t)(50 - lv_font_get_line_height(lv_obj_get_style_text_font(r, 0)) / 2 - 60));
+    EXPECT_EQ(lv_obj_get_y(label(r)),
+              (lv_coord_t)(50 - lv_font_get_line_height(lv_obj_get_style_text_font(r, 0)) / 2 - 60));
 }
 
 TEST_F(Roller, DragSettlesOnTheRowInTheMiddleAndLeavesThePage)
@@ -189,6 +190,21 @@ TEST_F(Roller, DragSettlesOnTheRowInTheMiddleAndLeavesThePage)
     run(300);
     EXPECT_EQ(lv_obj_get_scroll_y(page), 0);
     EXPECT_EQ(lv_wid_roller_get_selected(r), 3);
+    EXPECT_EQ(count_events(r, LV_EVENT_VALUE_CHANGED), 1);
+}
+
+// Released while still moving: the throw the pointer would have given carries the wheel further than the
+// finger went.
+TEST_F(Roller, FlickCarriesTheWheelFurther)
+{
+    lv_obj_t *r = make(numbered(30), LV_ROLLER_MODE_NORMAL);
+    lv_coord_t x = 70, y = 110;
+    read(true, x, y);
+    for (int i = 1; i <= 6; i++)
+        read(true, x, (lv_coord_t)(y - i * 15));
+    read(false);
+    run(400);
+    EXPECT_GT(lv_wid_roller_get_selected(r), 5);
     EXPECT_EQ(count_events(r, LV_EVENT_VALUE_CHANGED), 1);
 }
 
@@ -235,6 +251,16 @@ TEST_F(Roller, LongNormalListMovesItsLabelBeyondTheCoordinateRange)
     run(300);
     refresh();
     EXPECT_EQ(lv_wid_roller_get_selected(r), 200);
+}
+
+TEST_F(Roller, DeletedDuringItsAnimation)
+{
+    lv_obj_t *r = make(numbered(10), LV_ROLLER_MODE_INFINITE);
+    lv_wid_roller_set_selected(r, 6, LV_ANIM_ON);
+    run(50);
+    lv_obj_del(r);
+    run(300);
+    EXPECT_EQ(lv_anim_count_running(), 0);
 }
 
 TEST_F(Roller, KeysStepByOne)

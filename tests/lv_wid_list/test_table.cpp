@@ -48,6 +48,8 @@ TEST_F(Table, ClassDefaults)
     EXPECT_FALSE(lv_obj_is_editable(t));
     EXPECT_FALSE(lv_obj_is_group_def(t));
     EXPECT_FALSE(lv_obj_has_flag(t, LV_OBJ_FLAG_SCROLLABLE));
+    EXPECT_EQ(lv_obj_get_style_border_width(t, LV_PART_ITEMS), 1);
+    EXPECT_EQ(lv_obj_get_style_border_side(t, LV_PART_ITEMS), LV_BORDER_SIDE_BOTTOM);
     EXPECT_EQ(lv_wid_table_get_row_count(t), 3);
     EXPECT_EQ(rows(t), (std::vector<std::string>{"Option 1;Option 2;Option 3", "<null>", "<null>"}));
     EXPECT_EQ(lv_wid_table_get_selected(t), 0);
@@ -72,19 +74,20 @@ TEST_P(TableSplit, OnlyLineFeedsSeparateOptions)
     EXPECT_EQ(rows(t), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, TableSplit,
-    ::testing::Values(SplitCase{"empty text", "", 2, {"", "<null>"}}, SplitCase{"one", "a", 2, {"a", "<null>"}},
-                      SplitCase{"two", "a\nb", 2, {"a", "b"}}, SplitCase{"empty middle", "a\n\nb", 3, {"a", "", "b"}},
-                      SplitCase{"trailing line feed", "a\n", 3, {"a", "", "<null>"}},
-                      SplitCase{"semicolon is text", "x;y", 2, {"x;y", "<null>"}}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        for (auto &ch : n)
-            if (ch == ' ')
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Options, TableSplit,
+                         ::testing::Values(SplitCase{"empty text", "", 2, {"", "<null>"}},
+                                           SplitCase{"one", "a", 2, {"a", "<null>"}},
+                                           SplitCase{"two", "a\nb", 2, {"a", "b"}},
+                                           SplitCase{"empty middle", "a\n\nb", 3, {"a", "", "b"}},
+                                           SplitCase{"trailing line feed", "a\n", 3, {"a", "", "<null>"}},
+                                           SplitCase{"semicolon is text", "x;y", 2, {"x;y", "<null>"}}),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (auto &ch : n)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return n;
+                         });
 
 TEST_F(Table, RowIndexWrapsAtTwoHundredFiftySix)
 {
@@ -170,6 +173,8 @@ TEST_F(Table, SetOptionsSelectsFirstAndReports)
     static const char opts[] = "p\nq";
     lv_wid_table_set_options(t, opts);
     EXPECT_EQ(lv_wid_table_get_selected(t), 0);
+    EXPECT_EQ(lv_obj_get_style_border_width(t, LV_PART_ITEMS), 1);
+    EXPECT_EQ(lv_obj_get_style_border_side(t, LV_PART_ITEMS), LV_BORDER_SIDE_BOTTOM);
     EXPECT_EQ(lv_wid_table_get_row_count(t), 3);
     EXPECT_EQ(rows(t), (std::vector<std::string>{"p", "q", "<null>"}));
     EXPECT_EQ(count_events(t, LV_EVENT_VALUE_CHANGED), 1);

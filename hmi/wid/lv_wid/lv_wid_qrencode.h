@@ -15,12 +15,12 @@
 
 typedef struct {
     lv_obj_t obj;
-    u8 *data;           /**< text buffer (LVGL memory), null until a capacity is set */
-    u16 length;         /**< bytes of text to encode */
-    u16 capacity;       /**< size of the buffer, at most LV_WID_QRENCODE_CAPACITY_MAX */
-    lv_color_t dark;    /**< colour of the dark modules */
-    u8 logo_show;       /**< 1: draw the logo */
-    u16 logo_id;        /**< package picture id of the logo */
+    u8 *data;        /**< text buffer (LVGL memory), null until a capacity is set */
+    u16 length;      /**< bytes of text to encode */
+    u16 capacity;    /**< size of the buffer, at most LV_WID_QRENCODE_CAPACITY_MAX */
+    lv_color_t dark; /**< colour of the dark modules */
+    u8 logo_show;    /**< 1: draw the logo */
+    u16 logo_id;     /**< package picture id of the logo */
 } lv_wid_qrencode_t;
 
 /** How a logo's picture id becomes an image source; null: no such picture. */

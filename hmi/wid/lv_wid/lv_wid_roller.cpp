@@ -76,6 +76,12 @@ static lv_coord_t _roller_line_height(const lv_obj_t *obj, lv_part_t part)
     return font != NULL ? lv_font_get_line_height(font) : 0;
 }
 
+// Distance between two options: the main font's line height and line space.
+static lv_coord_t _roller_unit(const lv_obj_t *obj)
+{
+    return (lv_coord_t)(_roller_line_height(obj, LV_PART_MAIN) + lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
+}
+
 lv_obj_t *lv_wid_roller_create(lv_obj_t *parent)
 {
     lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
@@ -117,14 +123,13 @@ static void lv_wid_roller_constructor(const lv_obj_class_t *, lv_obj_t *obj)
 // has always taken it, so a product above 32767 gives the fewest copies.
 static u32 _roller_repeat_count(const lv_obj_t *obj, u32 n)
 {
-    lv_coord_t unit = (lv_coord_t)(_roller_line_height(obj, LV_PART_MAIN) +
-                                   lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
-    i16 p = (i16)(n * (u32)unit);
+    i16 p = (i16)(n * (u32)_roller_unit(obj));
     if (p <= 0) {
         return ROLLER_INF_COPIES_MIN;
     }
     u32 cnt = ROLLER_INF_EXTENT / (u32)p;
-    return cnt < ROLLER_INF_COPIES_MIN ? ROLLER_INF_COPIES_MIN : (cnt > ROLLER_INF_COPIES_MAX ? ROLLER_INF_COPIES_MAX : cnt);
+    return cnt < ROLLER_INF_COPIES_MIN ? ROLLER_INF_COPIES_MIN
+                                       : (cnt > ROLLER_INF_COPIES_MAX ? ROLLER_INF_COPIES_MAX : cnt);
 }
 
 // The label text of an infinite wheel: cnt copies, each but the last followed by a line feed. False
@@ -287,17 +292,17 @@ static lv_coord_t _roller_selected_label_width(const lv_obj_t *obj)
         return 0;
     }
     lv_point_t size;
-    lv_txt_get_size(&size, lv_label_get_text(label), font, lv_obj_get_style_text_letter_space(obj, LV_PART_SELECTED),
-                    0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
+    lv_txt_get_size(&size, lv_label_get_text(label), font, lv_obj_get_style_text_letter_space(obj, LV_PART_SELECTED), 0,
+                    LV_COORD_MAX, LV_TEXT_FLAG_NONE);
     return size.x;
 }
 
 // The band of the selected option: centred, as high as the mean of both line heights plus the line space.
 static void _roller_sel_area(const lv_obj_t *obj, lv_area_t *area)
 {
-    lv_coord_t d = (lv_coord_t)((_roller_line_height(obj, LV_PART_SELECTED) + _roller_line_height(obj, LV_PART_MAIN)) /
-                                    2 +
-                                lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
+    lv_coord_t d =
+        (lv_coord_t)((_roller_line_height(obj, LV_PART_SELECTED) + _roller_line_height(obj, LV_PART_MAIN)) / 2 +
+                     lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
     area->y1 = (lv_coord_t)(obj->coords.y1 + lv_obj_get_height(obj) / 2 - d / 2);
     area->y2 = (lv_coord_t)(area->y1 + d);
     area->x1 = obj->coords.x1;
@@ -317,10 +322,8 @@ static void _roller_scroll_anim_ready(lv_anim_t *a)
 // The label's y that puts option id in the middle of the content.
 static lv_coord_t _roller_label_y(const lv_obj_t *obj, u16 id)
 {
-    lv_coord_t font_h = _roller_line_height(obj, LV_PART_MAIN);
-    lv_coord_t unit = (lv_coord_t)(font_h + lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
-    lv_coord_t sel_y1 = (lv_coord_t)(id * unit);
-    lv_coord_t mid_y1 = (lv_coord_t)(lv_obj_get_content_height(obj) / 2 - font_h / 2);
+    lv_coord_t sel_y1 = (lv_coord_t)(id * _roller_unit(obj));
+    lv_coord_t mid_y1 = (lv_coord_t)(lv_obj_get_content_height(obj) / 2 - _roller_line_height(obj, LV_PART_MAIN) / 2);
     return (lv_coord_t)(mid_y1 - sel_y1);
 }
 
@@ -490,8 +493,7 @@ static u16 _roller_option_at(lv_obj_t *label, lv_point_t p)
 static u16 _roller_option_after_drag(lv_obj_t *obj, lv_obj_t *label, lv_indev_t *indev)
 {
     const lv_wid_roller_t *r = (const lv_wid_roller_t *)obj;
-    lv_coord_t unit = (lv_coord_t)(_roller_line_height(obj, LV_PART_MAIN) +
-                                   lv_obj_get_style_text_line_space(obj, LV_PART_MAIN));
+    lv_coord_t unit = _roller_unit(obj);
     lv_coord_t mid = (lv_coord_t)(obj->coords.y1 + (obj->coords.y2 - obj->coords.y1) / 2);
     lv_coord_t label_y1 = (lv_coord_t)(label->coords.y1 + lv_indev_scroll_throw_predict(indev, LV_DIR_VER));
     i32 id = unit > 0 ? (mid - label_y1) / unit : 0;
