@@ -279,3 +279,39 @@ TEST_F(Roller, KeysStepByOne)
 }
 
 } // namespace
+
+namespace {
+
+// Random option texts, modes, line spaces, selections and drags: the wheel stays within its options.
+TEST_F(Roller, RandomTextsModesAndDragsStaySafe)
+{
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    lv_obj_t *r = make("a", LV_ROLLER_MODE_NORMAL);
+    std::string opts;
+    for (int round = 0; round < 30; round++) {
+        SCOPED_TRACE(round);
+        opts.clear();
+        uint32_t len = next(300);
+        for (uint32_t i = 0; i < len; i++)
+            opts += next(3) == 0 ? '\n' : (char)('a' + next(26));
+        lv_obj_set_style_text_line_space(r, (lv_coord_t)((int)next(40) - 16), LV_PART_MAIN);
+        lv_wid_roller_set_options(r, opts.c_str(), (lv_roller_mode_t)next(2));
+        lv_wid_roller_set_selected(r, (uint16_t)next(400), next(2) ? LV_ANIM_ON : LV_ANIM_OFF);
+        refresh();
+        read(true, 70, (lv_coord_t)(30 + next(80)));
+        read(true, 70, (lv_coord_t)(30 + next(80)));
+        read(false);
+        run(250);
+        refresh();
+        ASSERT_LT(lv_wid_roller_get_selected(r), lv_wid_roller_get_option_cnt(r));
+        char buf[8];
+        lv_wid_roller_get_selected_str(r, buf, sizeof(buf));
+        ASSERT_LE(strlen(buf), 7u);
+    }
+}
+
+} // namespace

@@ -360,3 +360,36 @@ TEST_F(Table, SelectedRowShowsThePictureSliceUnderIt)
 }
 
 } // namespace
+
+namespace {
+
+// Random option texts, row counts, sizes, selections and touches: nothing reads outside the rows.
+TEST_F(Table, RandomTextsSizesAndTouchesStaySafe)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    lv_obj_t *t = make("a", 1);
+    std::string opts;
+    for (int round = 0; round < 40; round++) {
+        SCOPED_TRACE(round);
+        opts.clear();
+        uint32_t len = next(400);
+        for (uint32_t i = 0; i < len; i++)
+            opts += next(4) == 0 ? '\n' : (char)('a' + next(26));
+        lv_wid_table_set_options(t, opts.c_str());
+        lv_wid_table_set_row_count(t, (uint16_t)(1 + next(300)));
+        lv_obj_set_size(t, (lv_coord_t)(1 + next(200)), (lv_coord_t)(next(220)));
+        lv_wid_table_set_selected(t, (uint8_t)next(256));
+        ASSERT_LT(lv_wid_table_get_selected(t), lv_wid_table_get_row_count(t));
+        refresh();
+        read(true, (lv_coord_t)(20 + next(50)), (lv_coord_t)next(240));
+        read(true, (lv_coord_t)(20 + next(50)), (lv_coord_t)next(240));
+        read(false);
+        ASSERT_LT(lv_wid_table_get_selected(t), lv_wid_table_get_row_count(t));
+    }
+}
+
+} // namespace
