@@ -607,25 +607,34 @@ void lv_wid_keyboard_cand_show(const char *str)
     lv_wid_keyboard_state_t *st = kb_state;
     if (st == NULL || st->cand_ta == NULL)
         return;
-    lv_textarea_set_text(st->cand_ta, "");
-    if (str == NULL)
-        return;
-    u32 w = cand_width();
+    if (lv_wid_kb_cand_set_text(st->cand_ta, str, cand_width(), true))
+        cand_scroll_back();
+}
+
+bool lv_wid_kb_cand_set_text(lv_obj_t *cand_ta, const char *str, u32 w, bool line_breaks)
+{
+    lv_textarea_set_text(cand_ta, "");
+    if (str == NULL || w == 0)
+        return false;
     u32 len = (u32)strlen(str);
     u32 n = len / w;
     char *buf = (char *)lv_mem_alloc(len + n + 5);
     if (buf == NULL)
-        return;
+        return false;
     char *o = buf;
     for (u32 i = 0; i < n; i++) {
         memcpy(o, str + i * w, w);
         o += w;
         *o++ = ' ';
     }
-    memcpy(o, "\n\n", 3);
-    lv_textarea_set_text(st->cand_ta, buf);
+    if (line_breaks) {
+        *o++ = '\n';
+        *o++ = '\n';
+    }
+    *o = '\0';
+    lv_textarea_set_text(cand_ta, buf);
     lv_mem_free(buf);
-    cand_scroll_back();
+    return true;
 }
 
 const char *lv_wid_keyboard_pinyin_lookup(const char *text, u8 encoding)

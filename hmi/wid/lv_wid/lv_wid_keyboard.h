@@ -65,3 +65,9 @@ void lv_wid_keyboard_pinyin_show(u8 on);
 void lv_wid_keyboard_cand_show(const char *str);
 /** The dictionary's candidates for the letters of text (case folded, other characters skipped), or NULL. */
 const char *lv_wid_keyboard_pinyin_lookup(const char *text, u8 encoding);
+/**
+ * Show candidates of w bytes each, every one followed by a space (and two line breaks after the last with
+ * line_breaks), in a candidate text area; NULL leaves it empty.
+ * @return false when nothing was shown (NULL, or no memory)
+ */
+bool lv_wid_kb_cand_set_text(lv_obj_t *cand_ta, const char *str, u32 w, bool line_breaks);

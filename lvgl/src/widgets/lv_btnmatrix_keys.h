@@ -53,6 +53,7 @@ void _lv_btnmatrix_keys_draw_end(const _lv_btnmatrix_keys_t *k, lv_obj_draw_part
 /** The matrix's control-bit setters on the keys (one-checked mode honoured, the key invalidated). */
 void _lv_btnmatrix_keys_set_ctrl(const _lv_btnmatrix_keys_t *k, uint16_t id, lv_btnmatrix_ctrl_t ctrl);
 void _lv_btnmatrix_keys_clear_ctrl(const _lv_btnmatrix_keys_t *k, uint16_t id, lv_btnmatrix_ctrl_t ctrl);
+void _lv_btnmatrix_keys_set_ctrl_all(const _lv_btnmatrix_keys_t *k, lv_btnmatrix_ctrl_t ctrl);
 void _lv_btnmatrix_keys_clear_ctrl_all(const _lv_btnmatrix_keys_t *k, lv_btnmatrix_ctrl_t ctrl);
 /** Keep only key id checked, if it was. */
 void _lv_btnmatrix_keys_make_one_checked(const _lv_btnmatrix_keys_t *k, uint16_t id);
