@@ -9,6 +9,7 @@
 #include "hmi/wid/lv_wid/lv_wid_pic_kb.h"
 #include "hmi/wid/lv_wid/pinyin/pinyin.h"
 #include "kb_env.h"
+#include "support/fakes.h"
 #include "lv_driver/lvgl_port_txt_enc.h"
 
 namespace {
@@ -497,4 +498,50 @@ TEST_F(PicKb, CancelDeletingTheKeyboard)
     tap(0);
     kb = nullptr;
     EXPECT_EQ(wtest::count_events(ta, LV_EVENT_CANCEL), 0);
+}
+
+TEST_F(PicKb, KeyArraysWithoutMemory)
+{
+    std::vector<lv_wid_pic_kb_key_t> many(300, key_at(0, 'a'));
+    {
+        fakes::pool_filler fill(256);
+        EXPECT_EQ(lv_wid_pic_kb_set_keys(kb, many.data(), (u16)many.size()), LV_RES_INV);
+        EXPECT_EQ(pk()->btn_cnt, 0);
+        EXPECT_EQ(pk()->keys, nullptr);
+        click(KX + 5, KY + 5);
+        lv_refr_now(disp);
+    }
+    EXPECT_EQ(ta_text(), "");
+    EXPECT_EQ(lv_wid_pic_kb_set_keys(kb, many.data(), (u16)many.size()), LV_RES_OK);
+    EXPECT_EQ(pk()->btn_cnt, 300);
+}
+
+/* Creation, pinyin areas and typing with the pool running short at every point. */
+TEST_F(PicKb, ShortPool)
+{
+    lv_obj_del(kb);
+    kb = nullptr;
+    ASSERT_EQ(kbtest::pool_used(), pool_before);
+    const lv_wid_pic_kb_key_t k[] = {key_at(0, 'n'), key_at(1, 'i'), key_at(2, LV_WID_PIC_KB_CMD_BACKSPACE)};
+    int typed = 0;
+    for (uint32_t keep = 0; keep < 9000; keep += 89) {
+        {
+            fakes::pool_filler fill(keep);
+            lv_obj_t *o = lv_wid_pic_kb_create(scr);
+            if (o) {
+                lv_wid_pic_kb_set_keys(o, k, 3);
+                lv_wid_pic_kb_set_pinyin(o, 1, 0);
+                lv_wid_pic_kb_t *p = (lv_wid_pic_kb_t *)o;
+                for (u16 id = 0; id < p->btn_cnt; id++) {
+                    p->btn_id_sel = id;
+                    lv_event_send(o, LV_EVENT_VALUE_CHANGED, nullptr);
+                }
+                if (p->pinyin && p->ta)
+                    typed++;
+                lv_obj_del(o);
+            }
+        }
+        ASSERT_EQ(kbtest::pool_used(), pool_before) << keep;
+    }
+    EXPECT_GT(typed, 0);
 }

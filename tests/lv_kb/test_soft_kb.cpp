@@ -8,6 +8,7 @@
 #include "hmi/wid/lv_wid/lv_wid_keyboard.h"
 #include "hmi/wid/lv_wid/pinyin/pinyin.h"
 #include "kb_env.h"
+#include "support/fakes.h"
 #include "lv_driver/lvgl_port_txt_enc.h"
 
 using kbtest::key_id;
@@ -420,4 +421,33 @@ TEST_F(SoftKb, KeysByPointer)
     EXPECT_EQ(mode(), LV_WID_KB_MODE_CN_SYMBOL);
     tap("！");
     EXPECT_EQ(ta_text(), " ！");
+}
+
+/* Creation with the pool running short at every point: a keyboard or NULL, never a leak or a crash. */
+TEST_F(SoftKb, CreateWithShortPool)
+{
+    int made = 0;
+    for (uint32_t keep = 0; keep < 12000; keep += 97) {
+        {
+            fakes::pool_filler fill(keep);
+            kb = lv_wid_keyboard_create(scr, 0, nullptr);
+            if (kb) {
+                made++;
+                lv_wid_keyboard_set_mode(1);
+                /* Keys may be missing when the map found no memory. */
+                for (const char *k : {"n", LV_SYMBOL_BACKSPACE, LV_SYMBOL_OK}) {
+                    uint16_t id = key_id(kb, k);
+                    if (id != LV_BTNMATRIX_BTN_NONE)
+                        kbtest::send_key(kb, id);
+                }
+            }
+        }
+        if (kb) {
+            lv_obj_del(kb);
+            kb = nullptr;
+        }
+        ASSERT_EQ(lv_wid_keyboard_get_state(), nullptr);
+        ASSERT_EQ(kbtest::pool_used(), pool_before) << keep;
+    }
+    EXPECT_GT(made, 0);
 }

@@ -443,7 +443,7 @@ static void popup_deleted(lv_event_t *)
 static lv_obj_t *create_pinyin_ta(lv_obj_t *panel)
 {
     const lv_font_t *font = kb_state->font;
-    lv_obj_t *ta = lv_textarea_create(panel);
+    lv_obj_t *ta = lv_wid_kb_textarea_create(panel);
     if (ta == NULL)
         return NULL;
     lv_obj_remove_style_all(ta);
@@ -480,7 +480,7 @@ static lv_obj_t *create_toggle(lv_obj_t *panel)
 
 static lv_obj_t *create_cand_ta(lv_obj_t *panel, lv_obj_t *btn)
 {
-    lv_obj_t *ta = lv_textarea_create(panel);
+    lv_obj_t *ta = lv_wid_kb_textarea_create(panel);
     if (ta == NULL)
         return NULL;
     lv_obj_update_layout(panel);
@@ -609,6 +609,16 @@ void lv_wid_keyboard_cand_show(const char *str)
         return;
     if (lv_wid_kb_cand_set_text(st->cand_ta, str, cand_width(), true))
         cand_scroll_back();
+}
+
+lv_obj_t *lv_wid_kb_textarea_create(lv_obj_t *parent)
+{
+    lv_obj_t *ta = lv_textarea_create(parent);
+    if (ta != NULL && lv_textarea_get_label(ta) == NULL) {
+        lv_obj_del(ta);
+        ta = NULL;
+    }
+    return ta;
 }
 
 bool lv_wid_kb_cand_set_text(lv_obj_t *cand_ta, const char *str, u32 w, bool line_breaks)

@@ -71,3 +71,5 @@ const char *lv_wid_keyboard_pinyin_lookup(const char *text, u8 encoding);
  * @return false when nothing was shown (NULL, or no memory)
  */
 bool lv_wid_kb_cand_set_text(lv_obj_t *cand_ta, const char *str, u32 w, bool line_breaks);
+/** A text area with its label, or NULL (nothing left behind) when memory is short. */
+lv_obj_t *lv_wid_kb_textarea_create(lv_obj_t *parent);

@@ -260,7 +260,7 @@ static void cand_clicked(lv_event_t *e)
 
 static lv_obj_t *create_area(lv_obj_t *obj)
 {
-    lv_obj_t *ta = lv_textarea_create(obj);
+    lv_obj_t *ta = lv_wid_kb_textarea_create(obj);
     if (ta == NULL)
         return NULL;
     lv_textarea_set_one_line(ta, true);
@@ -493,7 +493,7 @@ static void lv_wid_pic_kb_constructor(const lv_obj_class_t *, lv_obj_t *obj)
     lv_obj_add_event_cb(obj, key_handler, LV_EVENT_VALUE_CHANGED, NULL);
     lv_obj_clear_flag(obj, LV_OBJ_FLAG_CLICK_FOCUSABLE);
     lv_group_remove_obj(obj);
-    kb->ta = lv_textarea_create(obj);
+    kb->ta = lv_wid_kb_textarea_create(obj);
     if (kb->ta != NULL) {
         lv_obj_add_state(kb->ta, LV_STATE_FOCUSED);
         lv_textarea_set_one_line(kb->ta, true);
