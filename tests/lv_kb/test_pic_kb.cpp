@@ -9,36 +9,11 @@
 #include "hmi/wid/lv_wid/lv_wid_pic_kb.h"
 #include "hmi/wid/lv_wid/pinyin/pinyin.h"
 #include "kb_env.h"
+#include "lvgl_draw/pattern_pic.h"
 #include "support/fakes.h"
 #include "lv_driver/lvgl_port_txt_enc.h"
 
 namespace {
-
-/* A w x h picture whose pixel (x, y) has the value base + y * 64 + x. */
-struct Pic {
-    std::vector<uint8_t> data;
-    lv_img_dsc_t dsc{};
-    uint16_t base;
-    Pic(int w, int h, uint16_t b) : base(b)
-    {
-        data.resize((size_t)w * h * 2);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint16_t v = value(x, y);
-                data[((size_t)y * w + x) * 2] = (uint8_t)v;
-                data[((size_t)y * w + x) * 2 + 1] = (uint8_t)(v >> 8);
-            }
-        dsc.header.cf = LV_IMG_CF_TRUE_COLOR;
-        dsc.header.w = (uint32_t)w;
-        dsc.header.h = (uint32_t)h;
-        dsc.data_size = (uint32_t)data.size();
-        dsc.data = data.data();
-    }
-    uint16_t value(int x, int y) const
-    {
-        return (uint16_t)(base + y * 64 + x);
-    }
-};
 
 std::vector<uint16_t> g_frame;
 
@@ -161,7 +136,7 @@ TEST_F(PicKb, Defaults)
 
 TEST_F(PicKb, KeyValues)
 {
-    static Pic set1(200, 80, 0x100);
+    static PatternPic<0x100> set1(200, 80);
     keys({key_at(0, 'a', 'A', '1'), key_at(1, LV_WID_PIC_KB_CMD_CAPS), key_at(2, LV_WID_PIC_KB_CMD_PIC_SET),
           key_at(3, 'x', 'X', 1)});
     send(0);
@@ -410,8 +385,8 @@ TEST_F(PicKb, KeysRepeatWhileHeld)
 
 TEST_F(PicKb, PressedKeyShowsItsPartOfThePressedPicture)
 {
-    static Pic normal(200, 80, 0x1000);
-    static Pic pressed(200, 80, 0x8000);
+    static PatternPic<0x1000> normal(200, 80);
+    static PatternPic<0x8000> pressed(200, 80);
     lv_obj_remove_style_all(kb); /* its position and size too */
     lv_obj_set_pos(kb, KX, KY);
     lv_obj_set_size(kb, 200, 80);
@@ -422,7 +397,7 @@ TEST_F(PicKb, PressedKeyShowsItsPartOfThePressedPicture)
     lv_obj_update_layout(scr);
 
     auto shown = [&](int kx, int ky) { return g_frame[(size_t)(KY + ky) * W + KX + kx]; };
-    auto key_is = [&](int i, const Pic &p) {
+    auto key_is = [&](int i, auto &p) {
         for (int y = 0; y < 20; y++)
             for (int x = 25 * i; x < 25 * i + 20; x++)
                 if (shown(x, y) != p.value(x, y))
