@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lvgl_widgets/widgets_env.h"
 
@@ -34,6 +35,24 @@ inline uint32_t pool_used()
     lv_mem_monitor_t m;
     lv_mem_monitor(&m);
     return m.total_size - m.free_size;
+}
+
+/* The last frame flushed, one RGB565 word per pixel. */
+inline std::vector<uint16_t> g_frame;
+
+inline void capture_flush(lv_disp_drv_t *d, const lv_area_t *a, lv_color_t *px)
+{
+    for (lv_coord_t y = a->y1; y <= a->y2; y++)
+        for (lv_coord_t x = a->x1; x <= a->x2; x++)
+            g_frame[(size_t)y * d->hor_res + x] = (px++)->full;
+    lv_disp_flush_ready(d);
+}
+
+/* Flush into g_frame from now on. */
+inline void capture_frames(lv_disp_drv_t *drv)
+{
+    g_frame.assign((size_t)drv->hor_res * drv->ver_res, 0);
+    drv->flush_cb = capture_flush;
 }
 
 } // namespace kbtest

@@ -15,16 +15,6 @@
 
 namespace {
 
-std::vector<uint16_t> g_frame;
-
-void capture_flush(lv_disp_drv_t *d, const lv_area_t *a, lv_color_t *px)
-{
-    for (lv_coord_t y = a->y1; y <= a->y2; y++)
-        for (lv_coord_t x = a->x1; x <= a->x2; x++)
-            g_frame[(size_t)y * d->hor_res + x] = (px++)->full;
-    lv_disp_flush_ready(d);
-}
-
 /* The keyboard sits at (KX, KY) on the screen, 200 x 80; keys are given in screen coordinates. */
 constexpr lv_coord_t KX = 20;
 constexpr lv_coord_t KY = 100;
@@ -35,8 +25,7 @@ class PicKb : public wtest::WidgetEnv {
     {
         WidgetEnv::SetUp();
         lv_txt_enc_utf8_install();
-        g_frame.assign((size_t)W * H, 0);
-        drv.flush_cb = capture_flush;
+        kbtest::capture_frames(&drv);
         lv_obj_del(lv_obj_create(scr));
         pool_before = kbtest::pool_used();
         kb = lv_wid_pic_kb_create(scr);
@@ -396,7 +385,7 @@ TEST_F(PicKb, PressedKeyShowsItsPartOfThePressedPicture)
     lv_wid_pic_kb_set_pics(kb, &normal.dsc, &pressed.dsc);
     lv_obj_update_layout(scr);
 
-    auto shown = [&](int kx, int ky) { return g_frame[(size_t)(KY + ky) * W + KX + kx]; };
+    auto shown = [&](int kx, int ky) { return kbtest::g_frame[(size_t)(KY + ky) * W + KX + kx]; };
     auto key_is = [&](int i, auto &p) {
         for (int y = 0; y < 20; y++)
             for (int x = 25 * i; x < 25 * i + 20; x++)

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -172,4 +176,66 @@ TEST(Pinyin, TablesWhole)
         total += s.utf8.size() / 3;
     }
     EXPECT_GT(total, 6763u); /* characters with several readings appear under each */
+}
+
+namespace {
+
+/* Run the generator on a Unihan folder; its exit status and what it wrote to standard error. */
+int run_generator(const std::string &dir, std::string *err)
+{
+    std::string here = __FILE__;
+    std::string gen = here.substr(0, here.rfind("/tests/")) + "/hmi/wid/lv_wid/pinyin/gen_pinyin.js";
+    std::string cmd = "node '" + gen + "' '" + dir + "' '" + dir + "/out.cpp' 2>'" + dir + "/err.txt' >/dev/null";
+    int rc = system(cmd.c_str());
+    std::ifstream in(dir + "/err.txt");
+    err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return rc;
+}
+
+void write_bz2(const std::string &dir, const std::string &name, const std::string &text)
+{
+    std::ofstream(dir + "/plain.txt") << text;
+    std::string cmd = "bzip2 -c '" + dir + "/plain.txt' > '" + dir + "/" + name + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+}
+
+} // namespace
+
+TEST(PinyinGenerator, RefusesBrokenSources)
+{
+    char tmpl[] = "/tmp/pinyin-gen-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    std::string err;
+    EXPECT_NE(run_generator(dir, &err), 0);
+    EXPECT_NE(err.find("missing"), std::string::npos) << err;
+
+    /* A character set of the wrong size. */
+    write_bz2(dir, "Unihan_IRGSources.txt.bz2", "U+4E00\tkIRG_GSource\tG0-523B\n");
+    write_bz2(dir, "Unihan_Readings.txt.bz2", "U+4E00\tkMandarin\tyī\n");
+    EXPECT_NE(run_generator(dir, &err), 0);
+    EXPECT_NE(err.find("not 6763"), std::string::npos) << err;
+
+    /* The whole set, but readings that leave syllables empty. */
+    std::string irg;
+    for (int hi = 0x30; hi <= 0x77 && irg.size() < 6763 * 32; hi++)
+        for (int lo = 0x21; lo <= 0x7E; lo++) {
+            char line[64];
+            snprintf(line, sizeof line, "U+%04X\tkIRG_GSource\tG0-%02X%02X\n", 0x4E00 + (hi - 0x30) * 94 + lo - 0x21,
+                     hi, lo);
+            irg += line;
+        }
+    size_t lines = 0;
+    std::string cut;
+    for (size_t at = 0; lines < 6763; lines++) {
+        size_t nl = irg.find('\n', at);
+        cut += irg.substr(at, nl + 1 - at);
+        at = nl + 1;
+    }
+    write_bz2(dir, "Unihan_IRGSources.txt.bz2", cut);
+    EXPECT_NE(run_generator(dir, &err), 0);
+    EXPECT_NE(err.find("has no characters"), std::string::npos) << err;
+    EXPECT_FALSE(std::ifstream(dir + "/out.cpp").good()); /* nothing written on failure */
+    std::string rm = "rm -rf '" + dir + "'";
+    ASSERT_EQ(system(rm.c_str()), 0);
 }

@@ -451,3 +451,22 @@ TEST_F(SoftKb, CreateWithShortPool)
     }
     EXPECT_GT(made, 0);
 }
+
+TEST_F(SoftKb, PopupDrawnAboveTheKeys)
+{
+    kbtest::capture_frames(&drv);
+    make(0, 0);
+    lv_obj_update_layout(scr);
+    lv_coord_t x = 2;
+    lv_coord_t y = (lv_coord_t)(lv_obj_get_y(st()->popup) + 2); /* inside the panel's padding */
+    lv_refr_now(disp);
+    uint16_t under = kbtest::g_frame[(size_t)y * W + x];
+    lv_wid_keyboard_set_mode(LV_WID_KB_SETTING_PINYIN);
+    lv_refr_now(disp);
+    lv_color_t c;
+    c.full = under;
+    EXPECT_EQ(kbtest::g_frame[(size_t)y * W + x], lv_color_mix(lv_color_make(38, 38, 38), c, 204).full);
+    lv_wid_keyboard_set_mode(LV_WID_KB_SETTING_ENGLISH);
+    lv_refr_now(disp);
+    EXPECT_EQ(kbtest::g_frame[(size_t)y * W + x], under);
+}

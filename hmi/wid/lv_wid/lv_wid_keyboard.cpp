@@ -232,6 +232,7 @@ static void popup_set_state(u8 s)
     st->popup_state = s;
     if (s == 0) {
         lv_obj_add_flag(st->popup, LV_OBJ_FLAG_HIDDEN);
+        cand_scroll_back();
         return;
     }
     lv_obj_clear_flag(st->popup, LV_OBJ_FLAG_HIDDEN);
