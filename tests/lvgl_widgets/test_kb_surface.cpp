@@ -190,3 +190,48 @@ TEST_F(KbSurface, PositionAfterLayoutAndStateDescriptors)
     o->skip_trans = 0;
     EXPECT_EQ(d.bg_color.full, lv_color_make(255, 0, 0).full);
 }
+
+namespace {
+
+const lv_obj_class_t plain_btnm_class = {
+    .base_class = &lv_btnmatrix_class,
+    .constructor_cb = nullptr,
+    .destructor_cb = nullptr,
+    .user_data = nullptr,
+    .event_cb = nullptr,
+    .width_def = 0,
+    .height_def = 0,
+    .editable = LV_OBJ_CLASS_EDITABLE_INHERIT,
+    .group_def = LV_OBJ_CLASS_GROUP_DEF_INHERIT,
+    .instance_size = sizeof(lv_btnmatrix_t),
+};
+
+lv_point_t g_vect;
+
+} // namespace
+
+TEST_F(KbSurface, SubclassWithoutEventFunctionUsesTheMatrixs)
+{
+    lv_obj_t *m = lv_obj_class_create_obj(&plain_btnm_class, scr);
+    lv_obj_class_init_obj(m);
+    lv_obj_set_size(m, 200, 100);
+    lv_obj_update_layout(scr);
+    lv_obj_add_event_cb(m, record_cb, LV_EVENT_VALUE_CHANGED, nullptr);
+    click(20, 20);
+    EXPECT_EQ(value_changed_ids(m), (std::vector<uint32_t>{0}));
+}
+
+TEST_F(KbSurface, VectorWhilePressing)
+{
+    lv_obj_t *o = lv_obj_create(scr);
+    lv_obj_set_size(o, 100, 100);
+    lv_obj_clear_flag(o, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_add_event_cb(
+        o, [](lv_event_t *) { lv_indev_get_vect(lv_indev_get_act(), &g_vect); }, LV_EVENT_PRESSING, nullptr);
+    lv_obj_update_layout(scr);
+    press(10, 10);
+    press(15, 13);
+    EXPECT_EQ(g_vect.x, 5);
+    EXPECT_EQ(g_vect.y, 3);
+    release();
+}
