@@ -9,6 +9,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "lvgl_port_draw.h"
 #include "sw/lv_draw_sw.h"
 #include "../misc/lv_math.h"
 
@@ -79,6 +80,17 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
         return;
     if (clip_area == NULL || fill_area == NULL)
         return;
+    /* On a turned panel the logical areas become panel areas; the mask comes in panel order. */
+    lv_area_t clip_turned, fill_turned;
+    int turn = lvgl_port_draw_turn();
+    if (turn != 0) {
+        clip_turned = *clip_area;
+        fill_turned = *fill_area;
+        lv_area_rotate_disp(&clip_turned, turn);
+        lv_area_rotate_disp(&fill_turned, turn);
+        clip_area = &clip_turned;
+        fill_area = &fill_turned;
+    }
     lv_disp_t *disp;
     lv_color_t *buf;
     lv_area_t d;

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include "../lvgl_port_draw.h"
 #include "../../misc/lv_math.h"
 #include "../../misc/lv_mem.h"
 
@@ -98,7 +99,7 @@ static void fill_dashed(const lv_area_t *area, const lv_area_t *clip, const lv_d
             continue;
         row.y1 = y;
         row.y2 = y;
-        lv_draw_blend_fill(clip, &row, dsc->color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->opa, dsc->blend_mode);
+        _lv_draw_sw_blend_row(clip, &row, dsc->color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->opa, dsc->blend_mode);
     }
     _lv_mem_buf_release(mask_buf);
 }
@@ -131,8 +132,31 @@ static void draw_line_ver(const lv_point_t *point1, const lv_point_t *point2, co
     fill_dashed(&a, clip, dsc, false, a.y1);
 }
 
+static void draw_line_skew_masked(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                                  const lv_draw_line_dsc_t *dsc);
+
+/* On a turned panel the line's masks and fills are worked out in panel coordinates: the flag is off meanwhile,
+ * so that the fills are not turned a second time, and on again afterwards. */
 static void draw_line_skew(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
                            const lv_draw_line_dsc_t *dsc)
+{
+    int turn = lvgl_port_draw_turn();
+    if (turn == 0) {
+        draw_line_skew_masked(point1, point2, clip, dsc);
+        return;
+    }
+    lvgl_port_draw_set_rotated(0);
+    lv_point_t p1 = *point1, p2 = *point2;
+    lv_area_t c = *clip;
+    lv_point_rotate_disp(&p1, turn);
+    lv_point_rotate_disp(&p2, turn);
+    lv_area_rotate_disp(&c, turn);
+    draw_line_skew_masked(&p1, &p2, &c, dsc);
+    lvgl_port_draw_set_rotated(1);
+}
+
+static void draw_line_skew_masked(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
+                                  const lv_draw_line_dsc_t *dsc)
 {
     /* The centre line runs through the pixel centres of the end points (doubled coordinates). */
     int32_t x1 = 2 * point1->x + 1, y1 = 2 * point1->y + 1, x2 = 2 * point2->x + 1, y2 = 2 * point2->y + 1;

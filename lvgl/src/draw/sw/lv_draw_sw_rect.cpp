@@ -33,6 +33,14 @@ static lv_coord_t cap_radius(const lv_area_t *a, lv_coord_t r)
     return r < 0 ? 0 : r;
 }
 
+void _lv_draw_sw_blend_row(const lv_area_t *clip, const lv_area_t *row, lv_color_t color, lv_opa_t *mask,
+                           lv_draw_mask_res_t res, lv_opa_t opa, lv_blend_mode_t mode)
+{
+    if (res == LV_DRAW_MASK_RES_CHANGED && mask != NULL && lvgl_port_draw_rotation() == 1)
+        lvgl_port_mask_line_reverse(mask, lv_area_get_width(row));
+    lv_draw_blend_fill(clip, row, color, res == LV_DRAW_MASK_RES_CHANGED ? mask : NULL, res, opa, mode);
+}
+
 void _lv_draw_sw_fill_masked(const lv_area_t *area, const lv_area_t *clip, lv_color_t color, lv_opa_t opa,
                              lv_blend_mode_t mode)
 {
@@ -57,7 +65,7 @@ void _lv_draw_sw_fill_masked(const lv_area_t *area, const lv_area_t *clip, lv_co
         lv_draw_mask_res_t res = lv_draw_mask_apply(mask_buf, d.x1, y, w);
         if (res == LV_DRAW_MASK_RES_TRANSP)
             continue;
-        lv_draw_blend_fill(clip, &row, color, res == LV_DRAW_MASK_RES_CHANGED ? mask_buf : NULL, res, opa, mode);
+        _lv_draw_sw_blend_row(clip, &row, color, mask_buf, res, opa, mode);
     }
     _lv_mem_buf_release(mask_buf);
 }
@@ -353,8 +361,8 @@ static void draw_shadow(const lv_area_t *coords, const lv_area_t *clip, const lv
                 continue;
             row.y1 = y;
             row.y2 = y;
-            lv_draw_blend_fill(clip, &row, dsc->shadow_color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->shadow_opa,
-                               dsc->blend_mode);
+            _lv_draw_sw_blend_row(clip, &row, dsc->shadow_color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->shadow_opa,
+                                  dsc->blend_mode);
         }
         _lv_mem_buf_release(mask_buf);
     }
