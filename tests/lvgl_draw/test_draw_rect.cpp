@@ -165,6 +165,47 @@ TEST_F(Rect, GradientsRunFromMainToGradColourBetweenTheStops)
     }
 }
 
+// The colour arithmetic: a mix weighs with 5 bits in one word (so a weight of 177 or 178 gives the same), a
+// plain fill with opacity rounds its pre-multiplied channels, and a gradient steps through such mixes.
+TEST_F(Rect, MixesAndGradientStepsFollowTheWordMix)
+{
+    struct MixCase {
+        lv_color_t fg, bg;
+        uint8_t mix;
+        lv_color_t want;
+    } mixes[] = {
+        {rgb(0, 38, 28), rgb(2, 28, 16), 177, rgb(0, 34, 24)}, {rgb(0, 38, 28), rgb(2, 28, 16), 178, rgb(0, 34, 24)},
+        {rgb(31, 63, 31), rgb(0, 0, 0), 255, rgb(31, 63, 31)}, {rgb(31, 63, 31), rgb(0, 0, 0), 3, rgb(0, 0, 0)},
+        {rgb(0, 0, 0), rgb(31, 63, 31), 128, rgb(15, 31, 15)},
+    };
+    for (const auto &c : mixes)
+        EXPECT_EQ(lv_color_mix(c.fg, c.bg, c.mix).full, c.want.full) << (int)c.mix;
+
+    // 70 % of (0, 38, 28) over (2, 28, 16): the rounded channels, not the word mix.
+    DrawCanvas cv(4, 1);
+    cv.fill(rgb(2, 28, 16));
+    lv_draw_rect_dsc_t d = plain(rgb(0, 38, 28));
+    d.bg_opa = 177;
+    lv_area_t a = A(1, 0, 3, 0);
+    lv_draw_rect(&a, &a, &d);
+    EXPECT_EQ(cv.raw(2, 0), rgb(1, 35, 24).full);
+
+    // A horizontal gradient of 177 pixels from (0, 34, 15) to (11, 13, 22): where the channels step.
+    DrawCanvas g(177, 1);
+    lv_draw_rect_dsc_t gd = plain(rgb(0, 34, 15));
+    gd.bg_grad_color = rgb(11, 13, 22);
+    gd.bg_grad_dir = LV_GRAD_DIR_HOR;
+    lv_area_t ga = A(0, 0, 176, 0);
+    lv_draw_rect(&ga, &ga, &gd);
+    struct Step {
+        int x;
+        lv_color_t want;
+    } steps[] = {{2, rgb(0, 34, 15)},  {3, rgb(0, 33, 15)},  {9, rgb(0, 32, 15)},
+                 {14, rgb(1, 32, 15)}, {25, rgb(1, 30, 16)}, {176, rgb(11, 13, 22)}};
+    for (const auto &st : steps)
+        EXPECT_EQ(g.raw((lv_coord_t)st.x, 0), st.want.full) << st.x;
+}
+
 TEST_F(Rect, RoundedCornersAreSymmetricAntiAliasedAndCapped)
 {
     struct Case {

@@ -136,7 +136,8 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
                 uint16_t pre[3];
                 lv_color_premult(color, opa, pre);
                 lv_opa_t inv = (lv_opa_t)(255 - opa);
-                lv_color_t last_bg = row[d.x1], last_res = lv_color_mix_premult(pre, last_bg, inv);
+                /* The first result stands for a black background, mixed plainly. */
+                lv_color_t last_bg = lv_color_black(), last_res = lv_color_mix(color, last_bg, opa);
                 for (int32_t x = d.x1; x <= d.x2; x++) {
                     if (row[x].full != last_bg.full) {
                         last_bg = row[x];

@@ -12,10 +12,8 @@
 #include "../../misc/lv_math.h"
 #include "../../misc/lv_mem.h"
 
-static inline int64_t floor_div(int64_t a, int64_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+#define IMG_TRIGO_SHIFT 10     /* fraction bits of the transform's sine and cosine */
+#define IMG_ZOOM_INV_UPSCALE 5 /* extra bits of the inverse zoom */
 
 /* Colour and alpha of source pixel (x, y); outside the image it is transparent. */
 static inline void read_px(const uint8_t *map_p, int32_t map_w, int32_t map_h, int32_t px_size, int32_t x, int32_t y,
@@ -43,8 +41,9 @@ typedef struct {
     lv_color_t chroma;
     uint16_t recolor_premult[3];
     lv_opa_t recolor_inv;
-    int32_t s, c;
-    int64_t pivx2, pivy2, den;
+    int32_t sinma, cosma; /* of the inverse rotation, 1 << 10 for 1 */
+    int32_t zoom_inv;     /* 256 * 256 * 32 / zoom */
+    int32_t pivot_x_256, pivot_y_256;
 } img_sampler_t;
 
 static void sampler_init(img_sampler_t *sm, const lv_area_t *map_area, const uint8_t *map_p,
@@ -63,94 +62,139 @@ static void sampler_init(img_sampler_t *sm, const lv_area_t *map_area, const uin
     sm->recolor_inv = (lv_opa_t)(255 - dsc->recolor_opa);
     if (sm->recolor)
         lv_color_premult(dsc->recolor, dsc->recolor_opa, sm->recolor_premult);
-    /* Inverse transform in doubled coordinates: source = pivot + R(-angle) * (dest - pivot) * 256 / zoom. */
-    sm->s = 0;
-    sm->c = 32768;
-    if (sm->transform)
-        _lv_img_trigo(dsc->angle, &sm->s, &sm->c);
-    sm->pivx2 = 2 * (int64_t)(map_area->x1 + dsc->pivot.x);
-    sm->pivy2 = 2 * (int64_t)(map_area->y1 + dsc->pivot.y);
-    sm->den = (int64_t)dsc->zoom * 32768;
+    /* The inverse rotation, interpolated between whole degrees and cut to 10 fraction bits. */
+    int32_t angle_low = dsc->angle / 10, angle_rem = dsc->angle - angle_low * 10;
+    int32_t s1 = lv_trigo_sin((int16_t)-angle_low), s2 = lv_trigo_sin((int16_t)(-angle_low - 1));
+    int32_t c1 = lv_trigo_sin((int16_t)(-angle_low + 90)), c2 = lv_trigo_sin((int16_t)(-angle_low - 1 + 90));
+    sm->sinma = ((s1 * (10 - angle_rem) + s2 * angle_rem) / 10) >> (LV_TRIGO_SHIFT - IMG_TRIGO_SHIFT);
+    sm->cosma = ((c1 * (10 - angle_rem) + c2 * angle_rem) / 10) >> (LV_TRIGO_SHIFT - IMG_TRIGO_SHIFT);
+    sm->zoom_inv = dsc->zoom ? (int32_t)(((256 * 256) << IMG_ZOOM_INV_UPSCALE) / dsc->zoom) : 0;
+    sm->pivot_x_256 = dsc->pivot.x * 256;
+    sm->pivot_y_256 = dsc->pivot.y * 256;
+}
+
+static inline lv_color_t src_color(const uint8_t *px)
+{
+    lv_color_t c;
+    c.full = (uint16_t)(px[0] | (px[1] << 8));
+    return c;
+}
+
+/* Mix ratio and neighbour offset on one axis from the fraction of the source position: near the pixel's
+ * middle the pixel alone, else mixed with the neighbour on the near side (none past the edge). */
+static inline void aa_axis(int32_t fract, int32_t pos, int32_t len, int32_t *n, lv_opa_t *r)
+{
+    if (fract < 0x70) {
+        *n = pos > 0 ? -1 : 0;
+        *r = (lv_opa_t)(fract + 0x80);
+    } else if (fract > 0x90) {
+        *n = pos + 1 < len ? 1 : 0;
+        *r = (lv_opa_t)((0xFF - fract) + 0x80);
+    } else {
+        *n = 0;
+        *r = 0xFF;
+    }
+}
+
+static inline lv_color_t mix_or_pick(lv_color_t a, lv_color_t b, lv_opa_t r)
+{
+    if (r == LV_OPA_TRANSP)
+        return b;
+    if (r == LV_OPA_COVER)
+        return a;
+    return lv_color_mix(a, b, r);
+}
+
+/* The transformed image at pixel (x, y) relative to the image's top-left: the source position in 1/256 px
+ * through the inverse rotation and zoom about the pivot, its pixel mixed with the nearer neighbours by the
+ * position's fraction. False where the position lies outside the image or on a chroma-keyed pixel. */
+static bool sample_transformed(const img_sampler_t *sm, int32_t x, int32_t y, lv_color_t *col, lv_opa_t *a)
+{
+    const lv_draw_img_dsc_t *dsc = sm->dsc;
+    int32_t xt = x - dsc->pivot.x, yt = y - dsc->pivot.y;
+    int32_t xs, ys;
+    if (dsc->zoom == LV_IMG_ZOOM_NONE) {
+        xs = ((sm->cosma * xt - sm->sinma * yt) >> (IMG_TRIGO_SHIFT - 8)) + sm->pivot_x_256;
+        ys = ((sm->sinma * xt + sm->cosma * yt) >> (IMG_TRIGO_SHIFT - 8)) + sm->pivot_y_256;
+    } else {
+        xt = (xt * sm->zoom_inv) >> IMG_ZOOM_INV_UPSCALE;
+        yt = (yt * sm->zoom_inv) >> IMG_ZOOM_INV_UPSCALE;
+        if (dsc->angle == 0) {
+            xs = xt + sm->pivot_x_256;
+            ys = yt + sm->pivot_y_256;
+        } else {
+            xs = ((sm->cosma * xt - sm->sinma * yt) >> IMG_TRIGO_SHIFT) + sm->pivot_x_256;
+            ys = ((sm->sinma * xt + sm->cosma * yt) >> IMG_TRIGO_SHIFT) + sm->pivot_y_256;
+        }
+    }
+    int32_t xi = xs >> 8, yi = ys >> 8;
+    if (xi < 0 || xi >= sm->map_w || yi < 0 || yi >= sm->map_h)
+        return false;
+    int32_t px_size = sm->px_size;
+    bool has_alpha = px_size == LV_IMG_PX_SIZE_ALPHA_BYTE;
+    const uint8_t *p00 = sm->map_p + ((size_t)yi * sm->map_w + xi) * px_size;
+    lv_color_t c00 = src_color(p00);
+    lv_opa_t a00 = has_alpha ? p00[2] : (lv_opa_t)LV_OPA_COVER;
+    if (sm->chroma_key && c00.full == sm->chroma.full)
+        return false;
+    if (!dsc->antialias) {
+        *col = c00;
+        *a = a00;
+        return true;
+    }
+
+    int32_t xn, yn;
+    lv_opa_t xr, yr;
+    aa_axis(xs & 0xFF, xi, sm->map_w, &xn, &xr);
+    aa_axis(ys & 0xFF, yi, sm->map_h, &yn, &yr);
+    const uint8_t *px_x = p00 + (ptrdiff_t)px_size * xn;                             /* the neighbour in x */
+    const uint8_t *px_y = p00 + (ptrdiff_t)sm->map_w * px_size * yn;                 /* in y */
+    const uint8_t *px_xy = p00 + (ptrdiff_t)sm->map_w * px_size * yn + px_size * xn; /* both */
+    lv_color_t cx = src_color(px_x), cy = src_color(px_y), cxy = src_color(px_xy);
+    lv_opa_t xr0 = xr, xr1 = xr;
+    if (has_alpha) {
+        lv_opa_t ax = px_x[2], ay = px_y[2], axy = px_xy[2];
+        lv_opa_t a0 = (lv_opa_t)((a00 * xr + ax * (255 - xr)) >> 8);
+        lv_opa_t a1 = (lv_opa_t)((ay * xr + axy * (255 - xr)) >> 8);
+        *a = (lv_opa_t)((a0 * yr + a1 * (255 - yr)) >> 8);
+        if (a0 <= LV_OPA_MIN && a1 <= LV_OPA_MIN)
+            return false;
+        /* A transparent neighbour lends no colour. */
+        if (a0 <= LV_OPA_MIN)
+            yr = LV_OPA_TRANSP;
+        if (a1 <= LV_OPA_MIN)
+            yr = LV_OPA_COVER;
+        if (a00 <= LV_OPA_MIN)
+            xr0 = LV_OPA_TRANSP;
+        if (ax <= LV_OPA_MIN)
+            xr0 = LV_OPA_COVER;
+        if (ay <= LV_OPA_MIN)
+            xr1 = LV_OPA_TRANSP;
+        if (axy <= LV_OPA_MIN)
+            xr1 = LV_OPA_COVER;
+    } else {
+        *a = LV_OPA_COVER;
+    }
+    lv_color_t c0 = mix_or_pick(c00, cx, xr0);
+    lv_color_t c1 = mix_or_pick(cy, cxy, xr1);
+    *col = mix_or_pick(c0, c1, yr);
+    return true;
 }
 
 /* Colour and opacity of the image at logical screen pixel (x, y). */
 static void sample_px(const img_sampler_t *sm, lv_coord_t x, lv_coord_t y, lv_color_t *col_out, lv_opa_t *a_out)
 {
-    const lv_draw_img_dsc_t *dsc = sm->dsc;
-    const uint8_t *map_p = sm->map_p;
-    int32_t map_w = sm->map_w, map_h = sm->map_h, px_size = sm->px_size;
-    bool chroma_key = sm->chroma_key;
-    lv_color_t chroma = sm->chroma;
     lv_color_t col;
     lv_opa_t a;
     if (sm->transform) {
-        int32_t s = sm->s, c = sm->c;
-        int64_t den = sm->den;
-        int64_t dx2 = 2 * (int64_t)x + 1 - sm->pivx2, dy2 = 2 * (int64_t)y + 1 - sm->pivy2;
-        int64_t ux = (c * dx2 + s * dy2) * 256, uy = (-s * dx2 + c * dy2) * 256;
-        if (dsc->antialias) {
-            /* The source position in 1/256 px from the image's top-left edge. */
-            int64_t px256 = floor_div(ux * 128, den) + 256 * (int64_t)dsc->pivot.x;
-            int64_t py256 = floor_div(uy * 128, den) + 256 * (int64_t)dsc->pivot.y;
-            /* Edge coverage: the distance inside the image, in destination pixels, ramps over one. */
-            int64_t in_x = LV_MIN(px256, (int64_t)map_w * 256 - px256);
-            int64_t in_y = LV_MIN(py256, (int64_t)map_h * 256 - py256);
-            int64_t cov_x = LV_CLAMP(0, 128 + in_x * dsc->zoom / 256, 256);
-            int64_t cov_y = LV_CLAMP(0, 128 + in_y * dsc->zoom / 256, 256);
-            int32_t cov = (int32_t)(cov_x * cov_y / 256);
-            if (cov == 0) {
-                col_out->full = 0;
-                *a_out = 0;
-                return;
-            }
-            /* Blend the four pixels around the position (from the pixel centres, edges clamped). */
-            int64_t u = px256 - 128, v = py256 - 128;
-            int32_t i0 = (int32_t)floor_div(u, 256), j0 = (int32_t)floor_div(v, 256);
-            int32_t fx = (int32_t)(u - (int64_t)i0 * 256), fy = (int32_t)(v - (int64_t)j0 * 256);
-            int32_t xs[2] = {LV_CLAMP(0, i0, map_w - 1), LV_CLAMP(0, i0 + 1, map_w - 1)};
-            int32_t ys[2] = {LV_CLAMP(0, j0, map_h - 1), LV_CLAMP(0, j0 + 1, map_h - 1)};
-            if (fx == 0 && fy == 0) {
-                read_px(map_p, map_w, map_h, px_size, xs[0], ys[0], chroma_key, chroma, &col, &a);
-            } else {
-                const int32_t wts[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-                uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
-                for (int k = 0; k < 4; k++) {
-                    if (wts[k] == 0)
-                        continue;
-                    lv_color_t pc;
-                    lv_opa_t pa;
-                    read_px(map_p, map_w, map_h, px_size, xs[k & 1], ys[k >> 1], chroma_key, chroma, &pc, &pa);
-                    uint32_t wa = ((uint32_t)wts[k] * pa) >> 8; /* sums to at most 65280 */
-                    sa += wa;
-                    sr += wa * pc.ch.red;
-                    sg += wa * pc.ch.green;
-                    sb += wa * pc.ch.blue;
-                }
-                a = (lv_opa_t)(sa >> 8);
-                if (sa) {
-                    col.ch.red = (uint16_t)((sr + sa / 2) / sa);
-                    col.ch.green = (uint16_t)((sg + sa / 2) / sa);
-                    col.ch.blue = (uint16_t)((sb + sa / 2) / sa);
-                } else {
-                    col.full = 0;
-                }
-            }
-            if (cov < 256)
-                a = (lv_opa_t)((a * cov) >> 8);
-        } else {
-            /* absolute source position, doubled, relative to the image's top-left */
-            int64_t sx2 = floor_div(ux, den) + 2 * dsc->pivot.x;
-            int64_t sy2 = floor_div(uy, den) + 2 * dsc->pivot.y;
-            read_px(map_p, map_w, map_h, px_size, (int32_t)floor_div(sx2, 2), (int32_t)floor_div(sy2, 2), chroma_key,
-                    chroma, &col, &a);
-        }
-        if (a == 0) {
+        if (!sample_transformed(sm, x - sm->map_area->x1, y - sm->map_area->y1, &col, &a)) {
             col_out->full = 0;
             *a_out = 0;
             return;
         }
     } else {
-        read_px(map_p, map_w, map_h, px_size, x - sm->map_area->x1, y - sm->map_area->y1, chroma_key, chroma, &col, &a);
+        read_px(sm->map_p, sm->map_w, sm->map_h, sm->px_size, x - sm->map_area->x1, y - sm->map_area->y1,
+                sm->chroma_key, sm->chroma, &col, &a);
     }
     if (sm->recolor)
         col = lv_color_mix_premult(sm->recolor_premult, col, sm->recolor_inv);
