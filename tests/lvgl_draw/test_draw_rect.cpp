@@ -2,6 +2,8 @@
 // shadows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "draw_canvas.h"
 
 namespace {
@@ -206,6 +208,30 @@ TEST_F(Rect, MixesAndGradientStepsFollowTheWordMix)
         EXPECT_EQ(g.raw((lv_coord_t)st.x, 0), st.want.full) << st.x;
 }
 
+// A corner's opacities come from the quarter circle traced at 4 times the resolution: radius 4 on a 10 x 10
+// rectangle, its top rows (the bottom ones mirror them).
+TEST_F(Rect, RadiusMaskCornersFollowTheQuarterCircleTrace)
+{
+    const uint8_t want[4][10] = {
+        {0, 0, 160, 255, 255, 255, 255, 160, 0, 0},
+        {0, 240, 255, 255, 255, 255, 255, 255, 240, 0},
+        {160, 255, 255, 255, 255, 255, 255, 255, 255, 160},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    };
+    lv_draw_mask_radius_param_t p;
+    lv_area_t r = A(0, 0, 9, 9);
+    lv_draw_mask_radius_init(&p, &r, 4, false);
+    for (int y = 0; y < 10; y++) {
+        uint8_t m[10];
+        memset(m, 255, sizeof(m));
+        p.dsc.cb(m, 0, (lv_coord_t)y, 10, &p);
+        const uint8_t *w = want[y < 4 ? y : (y > 5 ? 9 - y : 3)];
+        for (int x = 0; x < 10; x++)
+            EXPECT_EQ(m[x], w[x]) << x << "," << y;
+    }
+    lv_draw_mask_free_param(&p);
+}
+
 TEST_F(Rect, RoundedCornersAreSymmetricAntiAliasedAndCapped)
 {
     struct Case {
@@ -297,7 +323,7 @@ TEST_F(Rect, BorderHasItsWidthOnTheChosenSidesOnly)
     }
 }
 
-TEST_F(Rect, OutlineLiesOutsideAfterThePad)
+TEST_F(Rect, OutlineLiesOutsideOnePixelInsideThePad)
 {
     struct Case {
         lv_coord_t width, pad;
@@ -311,8 +337,11 @@ TEST_F(Rect, OutlineLiesOutsideAfterThePad)
         d.outline_pad = c.pad;
         d.outline_color = rgb(0, 0, 31);
         lv_draw_rect(&a, &clip, &d);
-        for (int k = 1; k <= c.pad + c.width + 1; k++) {
-            bool on = k > c.pad && k <= c.pad + c.width;
+        // The outline comes one pixel closer than its pad: with pad 0 it covers the object's own edge.
+        for (int k = 0; k <= c.pad + c.width; k++) {
+            bool on = k >= c.pad && k < c.pad + c.width;
+            if (k == 0 && !on)
+                continue; // the object's own edge
             uint16_t want = on ? rgb(0, 0, 31).full : 0;
             EXPECT_EQ(cv.raw((lv_coord_t)(8 - k), 11), want) << "left, distance " << k;
             EXPECT_EQ(cv.raw((lv_coord_t)(15 + k), 11), want) << "right, distance " << k;
@@ -345,9 +374,13 @@ TEST_F(Rect, ShadowReachesHalfItsWidthBeyondTheShiftedSpreadShapeAndNotUnderTheO
         lv_area_increase(&core, c.spread, c.spread);
         lv_area_t reach = core;
         lv_area_increase(&reach, (lv_coord_t)(c.width / 2 + 1), (lv_coord_t)(c.width / 2 + 1));
+        // The cut-out is the object 1 px smaller: its edge pixels may take shadow, which its own
+        // background covers when opaque.
+        lv_area_t cut = a;
+        lv_area_increase(&cut, -1, -1);
         for (int y = 0; y < 80; y++) {
             for (int x = 0; x < 80; x++) {
-                if (!inside(reach, x, y) || inside(a, x, y)) {
+                if (!inside(reach, x, y) || inside(cut, x, y)) {
                     ASSERT_EQ(cv.raw((lv_coord_t)x, (lv_coord_t)y), 0) << "shadow at " << x << "," << y;
                 }
             }
