@@ -206,6 +206,13 @@ TEST_F(Rect, MixesAndGradientStepsFollowTheWordMix)
                  {14, rgb(1, 32, 15)}, {25, rgb(1, 30, 16)}, {176, rgb(11, 13, 22)}};
     for (const auto &st : steps)
         EXPECT_EQ(g.raw((lv_coord_t)st.x, 0), st.want.full) << st.x;
+
+    // With the main colour's stop at 20 the span is (255 - 20) * 177 >> 8 = 162, a pixel short of the stops'
+    // positions 13 and 176.
+    gd.bg_main_color_stop = 20;
+    lv_draw_rect(&ga, &ga, &gd);
+    EXPECT_EQ(g.raw(13, 0), rgb(0, 34, 15).full);
+    EXPECT_EQ(g.raw(36, 0), rgb(1, 30, 16).full);
 }
 
 // A corner's opacities come from the quarter circle traced at 4 times the resolution: radius 4 on a 10 x 10

@@ -290,6 +290,32 @@ TEST(PracticeScenes, TurnedFramesEqualTheUnturnedFramesTurned)
     }
     std::filesystem::remove_all(root);
 }
+
+// The frames come near stock LVGL's: compare.py's near fraction of every scene at or above its bar.
+TEST(PracticeScenes, FramesComeNearStockLvgl)
+{
+    if (std::system("python3 -c '' > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no python3 for compare.py";
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hmisim_practice_" + std::to_string(::getpid()));
+    run_scenes(HMISIM_LVGL_REF_SCENES, dir, 0);
+    std::string cmd = std::string("python3 '") + HMISIM_LVGL_REF_DIR + "/compare.py' '" + dir.string() + "'";
+    FILE *out = popen(cmd.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[512];
+    int scenes = 0;
+    while (fgets(line, sizeof line, out) != nullptr) {
+        char name[64];
+        double equal = 0, near = 0, bar = 0;
+        if (std::sscanf(line, "%63[^:]: equal %lf near %lf (bar %lf)", name, &equal, &near, &bar) != 4)
+            continue;
+        scenes++;
+        EXPECT_GE(near, bar) << line;
+    }
+    pclose(out);
+    EXPECT_EQ(scenes, 7);
+    std::filesystem::remove_all(dir);
+}
 #endif
 
 } // namespace

@@ -82,7 +82,11 @@ static lv_color_t grad_color(const lv_draw_rect_dsc_t *dsc, int32_t i, int32_t s
         return dsc->bg_color;
     if (i >= max)
         return dsc->bg_grad_color;
-    int32_t mix = ((i - min) * 255) / (max - min);
+    /* The span is that of the stops' difference, which may be a pixel shorter than max - min. */
+    int32_t d = ((dsc->bg_grad_color_stop - dsc->bg_main_color_stop) * size) >> 8;
+    int32_t mix = d > 0 ? ((i - min) * 255) / d : 255;
+    if (mix > 255)
+        mix = 255;
     return lv_color_mix(dsc->bg_grad_color, dsc->bg_color, (uint8_t)mix);
 }
 
