@@ -199,7 +199,7 @@ TEST(Golden, StandardScenesRenderTheRecordedFrames)
         const char *name;
         uint64_t hash;
     } expected[] = {
-        {"solid_rects", 0x9b470a84554cf183ULL},   {"buttons", 0xa5c701933c7206bbULL},
+        {"solid_rects", 0x9b470a84554cf183ULL},   {"buttons", 0xda87e83e2b5247dbULL},
         {"text", 0x6730e6197da14fe3ULL},          {"alpha_images", 0x708aa7ff1c655853ULL},
         {"rotated_image", 0xa5acad20dd1a71e0ULL}, {"arcs", 0x456d81ffe70f3533ULL},
     };

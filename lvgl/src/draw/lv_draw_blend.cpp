@@ -53,6 +53,64 @@ static inline lv_color_t blend_px(lv_color_t fg, lv_color_t bg, lv_opa_t opa, lv
     return lv_color_mix(c, bg, opa);
 }
 
+/* The mask's opacity of a pixel scaled by the fill's opacity. */
+static inline lv_opa_t mask_opa(lv_opa_t m, lv_opa_t opa)
+{
+    return m == LV_OPA_COVER ? opa : (lv_opa_t)((m * opa) >> 8);
+}
+
+/* The end of the run of mask bytes equal to v (0 or 255) from x on, at most x2 + 1: eight at a time. */
+static inline int32_t mask_run_end(const lv_opa_t *mrow, int32_t x, int32_t x2, lv_opa_t v)
+{
+    const uint64_t all = v ? ~(uint64_t)0 : 0;
+    while (x + 7 <= x2) {
+        uint64_t eight;
+        memcpy(&eight, &mrow[x], 8);
+        if (eight != all)
+            break;
+        x += 8;
+    }
+    while (x <= x2 && mrow[x] == v)
+        x++;
+    return x;
+}
+
+/* One row of a plain colour through its mask, x1..x2: transparent runs skipped, opaque runs filled, the rest
+ * mixed pixel by pixel (a pixel mixed like its left neighbour reuses that result). */
+static void fill_masked_row(lv_color_t *row, const lv_opa_t *mrow, int32_t x1, int32_t x2, lv_color_t color,
+                            lv_opa_t opa)
+{
+    bool cover = opa >= LV_OPA_MAX;
+    lv_opa_t last_m = 0;
+    lv_color_t last_bg = lv_color_black(), last_res = lv_color_black();
+    int32_t x = x1;
+    while (x <= x2) {
+        lv_opa_t m = mrow[x];
+        if (m == 0) {
+            x = mask_run_end(mrow, x + 1, x2, 0);
+            continue;
+        }
+        if (m == LV_OPA_COVER && cover) {
+            int32_t end = mask_run_end(mrow, x + 1, x2, LV_OPA_COVER);
+            fill_row(&row[x], color, end - x);
+            x = end;
+            continue;
+        }
+        lv_opa_t o = cover ? m : mask_opa(m, opa);
+        if (o == LV_OPA_COVER) {
+            row[x] = color;
+        } else {
+            if (m != last_m || row[x].full != last_bg.full) {
+                last_m = m;
+                last_bg = row[x];
+                last_res = lv_color_mix(color, last_bg, o);
+            }
+            row[x] = last_res;
+        }
+        x++;
+    }
+}
+
 /* The draw buffer, its area and the part of area_in it may touch (relative to the buffer); false: nothing. */
 static bool blend_target(const lv_area_t *clip_area, const lv_area_t *area_in, lv_disp_t **disp_out,
                          lv_color_t **buf_out, lv_area_t *draw_abs)
@@ -149,6 +207,10 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
                 for (int32_t x = d.x1; x <= d.x2; x++)
                     row[x] = blend_px(color, row[x], opa, mode);
             }
+            continue;
+        }
+        if (aa && mode == LV_BLEND_MODE_NORMAL) {
+            fill_masked_row(row, mrow, d.x1, d.x2, color, opa);
             continue;
         }
         for (int32_t x = d.x1; x <= d.x2; x++) {

@@ -17,8 +17,16 @@
 /* The mask stack and the cached circles of the radius masks. */
 static struct {
     _lv_draw_mask_saved_arr_t list;
+    int16_t top; /* one past the last slot in use: the slots walked per line */
     _lv_draw_mask_radius_circle_dsc_arr_t circles;
 } mask_state;
+
+/* Forget the empty slots at the end of the stack. */
+static void mask_top_trim(void)
+{
+    while (mask_state.top > 0 && mask_state.list[mask_state.top - 1].param == NULL)
+        mask_state.top--;
+}
 
 static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c);
 
@@ -48,6 +56,8 @@ int16_t lv_draw_mask_add(void *param, void *custom_id)
         if (mask_state.list[i].param == NULL) {
             mask_state.list[i].param = param;
             mask_state.list[i].custom_id = custom_id;
+            if (i >= mask_state.top)
+                mask_state.top = (int16_t)(i + 1);
             return i;
         }
     }
@@ -57,7 +67,7 @@ int16_t lv_draw_mask_add(void *param, void *custom_id)
 lv_draw_mask_res_t lv_draw_mask_apply(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len)
 {
     bool changed = false;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++) {
+    for (int i = 0; i < mask_state.top; i++) {
         _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_state.list[i].param;
         if (dsc == NULL || dsc->cb == NULL)
             continue;
@@ -97,6 +107,7 @@ void *lv_draw_mask_remove_id(int16_t id)
     void *p = mask_state.list[id].param;
     mask_state.list[id].param = NULL;
     mask_state.list[id].custom_id = NULL;
+    mask_top_trim();
     return p;
 }
 
@@ -110,6 +121,7 @@ void *lv_draw_mask_remove_custom(void *custom_id)
             mask_state.list[i].custom_id = NULL;
         }
     }
+    mask_top_trim();
     return p;
 }
 
@@ -141,7 +153,7 @@ void _lv_draw_mask_cleanup(void)
 uint8_t lv_draw_mask_get_cnt(void)
 {
     uint8_t cnt = 0;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++)
+    for (int i = 0; i < mask_state.top; i++)
         if (mask_state.list[i].param)
             cnt++;
     return cnt;
@@ -151,7 +163,7 @@ bool lv_draw_mask_is_any(const lv_area_t *a)
 {
     if (a == NULL)
         return lv_draw_mask_get_cnt() > 0;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++) {
+    for (int i = 0; i < mask_state.top; i++) {
         _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_state.list[i].param;
         if (dsc == NULL)
             continue;

@@ -170,10 +170,12 @@ static inline void lv_color_premult(lv_color_t c, uint8_t mix, uint16_t *out)
 /** Mix a pre-multiplied colour with c2 (mix is the weight of c2). */
 static inline lv_color_t lv_color_mix_premult(const uint16_t *premult_c1, lv_color_t c2, uint8_t mix)
 {
+    /* Built in one word: channel stores into the bit-fields of a pixel in memory would stall. */
+    uint32_t r = LV_UDIV255(premult_c1[0] + ((c2.full >> 11) & 0x1FU) * mix + LV_COLOR_MIX_ROUND_OFS);
+    uint32_t g = LV_UDIV255(premult_c1[1] + ((c2.full >> 5) & 0x3FU) * mix + LV_COLOR_MIX_ROUND_OFS);
+    uint32_t b = LV_UDIV255(premult_c1[2] + (c2.full & 0x1FU) * mix + LV_COLOR_MIX_ROUND_OFS);
     lv_color_t ret;
-    ret.ch.red = (uint16_t)LV_UDIV255(premult_c1[0] + c2.ch.red * mix + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.green = (uint16_t)LV_UDIV255(premult_c1[1] + c2.ch.green * mix + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.blue = (uint16_t)LV_UDIV255(premult_c1[2] + c2.ch.blue * mix + LV_COLOR_MIX_ROUND_OFS);
+    ret.full = (uint16_t)(((r & 0x1FU) << 11) | ((g & 0x3FU) << 5) | (b & 0x1FU));
     return ret;
 }
 

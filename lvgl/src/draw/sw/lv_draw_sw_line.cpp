@@ -5,6 +5,7 @@
  */
 #include "lv_draw_sw.h"
 
+#include <math.h>
 #include <stddef.h>
 
 #include "../lvgl_port_draw.h"
@@ -135,6 +136,50 @@ static void draw_line_ver(const lv_point_t *point1, const lv_point_t *point2, co
 static void draw_line_skew_masked(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
                                   const lv_draw_line_dsc_t *dsc);
 
+/* The integer square root (a band's reach needs no more than a close bound). */
+static int64_t isqrt_line(int64_t v)
+{
+    int64_t r = (int64_t)sqrt((double)v);
+    while (r > 0 && r * r > v)
+        r--;
+    while ((r + 1) * (r + 1) <= v)
+        r++;
+    return r;
+}
+
+/* The masked fill of a sloped line's box, each row only over the part the band can reach: the band's half
+ * width and 2 px of margin either side of the centre line (x1, y1) + t (dx, dy), in doubled coordinates. The
+ * masks give 0 elsewhere, so the pixels are those of the whole rows. */
+static void fill_band(const lv_area_t *a, const lv_area_t *clip, const lv_draw_line_dsc_t *dsc, int32_t x1, int32_t y1,
+                      int32_t dx, int32_t dy)
+{
+    lv_area_t d;
+    if (!_lv_area_intersect(&d, a, clip))
+        return;
+    lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)lv_area_get_width(&d));
+    if (mask_buf == NULL)
+        return;
+    int64_t len = isqrt_line((int64_t)dx * dx + (int64_t)dy * dy);
+    int64_t ady = LV_ABS(dy);
+    int64_t half2 = ((int64_t)(dsc->width + 4) * len) / ady + 2;
+    lv_area_t row;
+    for (lv_coord_t y = d.y1; y <= d.y2; y++) {
+        int64_t xc2 = x1 + ((int64_t)(2 * y + 1 - y1) * dx) / dy;
+        int64_t xa = ((xc2 - half2) >> 1) - 1, xb = ((xc2 + half2) >> 1) + 1;
+        lv_area_set(&row, (lv_coord_t)LV_MAX((int64_t)d.x1, xa), y, (lv_coord_t)LV_MIN((int64_t)d.x2, xb), y);
+        if (row.x1 > row.x2)
+            continue;
+        lv_coord_t w = lv_area_get_width(&row);
+        lv_memset_ff(mask_buf, (size_t)w);
+        lv_draw_mask_res_t res = lv_draw_mask_apply(mask_buf, row.x1, y, w);
+        if (res == LV_DRAW_MASK_RES_TRANSP)
+            continue;
+        /* A whole row always holds uncovered pixels: its covered ones are blended through the mask. */
+        _lv_draw_sw_blend_row(clip, &row, dsc->color, mask_buf, LV_DRAW_MASK_RES_CHANGED, dsc->opa, dsc->blend_mode);
+    }
+    _lv_mem_buf_release(mask_buf);
+}
+
 /* On a turned panel the line's masks and fills are worked out in panel coordinates: the flag is off meanwhile,
  * so that the fills are not turned a second time, and on again afterwards. */
 static void draw_line_skew(const lv_point_t *point1, const lv_point_t *point2, const lv_area_t *clip,
@@ -197,7 +242,7 @@ static void draw_line_skew_masked(const lv_point_t *point1, const lv_point_t *po
     a.x2 = (lv_coord_t)(LV_MAX(point1->x, point2->x) + ext);
     a.y1 = (lv_coord_t)(LV_MIN(point1->y, point2->y) - ext);
     a.y2 = (lv_coord_t)(LV_MAX(point1->y, point2->y) + ext);
-    _lv_draw_sw_fill_masked(&a, clip, dsc->color, dsc->opa, dsc->blend_mode);
+    fill_band(&a, clip, dsc, x1, y1, dx, dy);
 
     for (int k = 3; k >= 0; k--)
         if (ids[k] != LV_MASK_ID_INV)

@@ -90,6 +90,8 @@ static lv_color_t grad_color(const lv_draw_rect_dsc_t *dsc, int32_t i, int32_t s
     return lv_color_mix(dsc->bg_grad_color, dsc->bg_color, (uint8_t)mix);
 }
 
+/* The background row by row: the rows at the corners (and one more) through the masks; the rows between
+ * plainly unless other masks are on, the opaque ones at once. */
 static void draw_bg(const lv_area_t *coords, const lv_area_t *clip, const lv_draw_rect_dsc_t *dsc)
 {
     if (dsc->bg_opa <= LV_OPA_MIN)
@@ -109,11 +111,16 @@ static void draw_bg(const lv_area_t *coords, const lv_area_t *clip, const lv_dra
     lv_area_t d;
     if (!_lv_area_intersect(&d, &bg_coords, clip))
         return;
-
+    lv_opa_t opa = dsc->bg_opa > LV_OPA_MAX ? (lv_opa_t)LV_OPA_COVER : dsc->bg_opa;
     lv_grad_dir_t grad_dir = dsc->bg_grad_dir;
     if (dsc->bg_color.full == dsc->bg_grad_color.full)
         grad_dir = LV_GRAD_DIR_NONE;
+    bool simple = lv_draw_mask_get_cnt() == 0 && grad_dir != LV_GRAD_DIR_HOR;
     lv_coord_t rout = cap_radius(&bg_coords, dsc->radius);
+    if (simple && rout == 0 && grad_dir == LV_GRAD_DIR_NONE) {
+        lv_draw_blend_fill(clip, &bg_coords, dsc->bg_color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, dsc->blend_mode);
+        return;
+    }
 
     lv_draw_mask_radius_param_t mask_rout_param;
     int16_t mask_rout_id = LV_MASK_ID_INV;
@@ -121,54 +128,53 @@ static void draw_bg(const lv_area_t *coords, const lv_area_t *clip, const lv_dra
         lv_draw_mask_radius_init(&mask_rout_param, &bg_coords, rout, false);
         mask_rout_id = lv_draw_mask_add(&mask_rout_param, NULL);
     }
-    bool mask_any = lv_draw_mask_is_any(&d);
-
-    if (!mask_any && grad_dir == LV_GRAD_DIR_NONE) {
-        lv_draw_blend_fill(clip, &d, dsc->bg_color, NULL, LV_DRAW_MASK_RES_FULL_COVER, dsc->bg_opa, dsc->blend_mode);
-    } else {
-        lv_coord_t w = lv_area_get_width(&d);
-        lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)w);
-        lv_color_t *grad_map = NULL;
-        if (grad_dir == LV_GRAD_DIR_HOR) {
-            grad_map = (lv_color_t *)_lv_mem_buf_get((uint32_t)(w * sizeof(lv_color_t)));
-            if (grad_map) {
-                int32_t gw = lv_area_get_width(&bg_coords);
-                for (lv_coord_t i = 0; i < w; i++)
-                    grad_map[i] = grad_color(dsc, d.x1 - bg_coords.x1 + i, gw);
-            }
+    lv_coord_t w = lv_area_get_width(&d);
+    int32_t bg_w = lv_area_get_width(&bg_coords), bg_h = lv_area_get_height(&bg_coords);
+    lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)w);
+    lv_color_t *grad_map = NULL;
+    if (grad_dir == LV_GRAD_DIR_HOR) {
+        grad_map = (lv_color_t *)_lv_mem_buf_get((uint32_t)(w * sizeof(lv_color_t)));
+        if (grad_map) {
+            for (lv_coord_t i = 0; i < w; i++)
+                grad_map[i] = grad_color(dsc, d.x1 - bg_coords.x1 + i, bg_w);
         }
-        if (mask_buf && (grad_dir != LV_GRAD_DIR_HOR || grad_map)) {
-            int32_t gh = lv_area_get_height(&bg_coords);
-            lv_area_t row;
-            row.x1 = d.x1;
-            row.x2 = d.x2;
-            for (lv_coord_t y = d.y1; y <= d.y2; y++) {
-                row.y1 = y;
-                row.y2 = y;
-                lv_draw_mask_res_t res = LV_DRAW_MASK_RES_FULL_COVER;
-                if (mask_any) {
-                    lv_memset_ff(mask_buf, (size_t)w);
-                    res = lv_draw_mask_apply(mask_buf, d.x1, y, w);
-                    if (res == LV_DRAW_MASK_RES_TRANSP)
-                        continue;
-                    if (res == LV_DRAW_MASK_RES_CHANGED && lvgl_port_draw_rotation() == 1)
-                        lvgl_port_mask_line_reverse(mask_buf, w);
-                }
-                lv_opa_t *m = res == LV_DRAW_MASK_RES_CHANGED ? mask_buf : NULL;
-                if (grad_dir == LV_GRAD_DIR_HOR) {
-                    lv_draw_blend_map(clip, &row, grad_map, m, res, dsc->bg_opa, dsc->blend_mode);
-                } else {
-                    lv_color_t c = grad_dir == LV_GRAD_DIR_VER ? grad_color(dsc, y - bg_coords.y1, gh) : dsc->bg_color;
-                    lv_draw_blend_fill(clip, &row, c, m, res, dsc->bg_opa, dsc->blend_mode);
-                }
-            }
-        }
-        if (grad_map)
-            _lv_mem_buf_release(grad_map);
-        if (mask_buf)
-            _lv_mem_buf_release(mask_buf);
     }
-
+    if (mask_buf && (grad_dir != LV_GRAD_DIR_HOR || grad_map)) {
+        lv_area_t row;
+        for (lv_coord_t y = d.y1; y <= d.y2; y++) {
+            bool corner_row = !(y > bg_coords.y1 + rout + 1 && y < bg_coords.y2 - rout - 1);
+            lv_color_t color = grad_dir == LV_GRAD_DIR_VER ? grad_color(dsc, y - bg_coords.y1, bg_h) : dsc->bg_color;
+            if (!corner_row && simple && grad_dir == LV_GRAD_DIR_NONE && opa == LV_OPA_COVER) {
+                /* The opaque rows between the corners at once. */
+                lv_coord_t y_end = (lv_coord_t)LV_MIN(d.y2, bg_coords.y2 - rout - 2);
+                lv_area_set(&row, d.x1, y, d.x2, y_end);
+                lv_draw_blend_fill(clip, &row, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, dsc->blend_mode);
+                y = y_end;
+                continue;
+            }
+            lv_draw_mask_res_t res = LV_DRAW_MASK_RES_FULL_COVER;
+            if (corner_row || !simple) {
+                lv_memset_ff(mask_buf, (size_t)w);
+                res = lv_draw_mask_apply(mask_buf, d.x1, y, w);
+                if (res == LV_DRAW_MASK_RES_TRANSP)
+                    continue;
+            }
+            lv_opa_t *m = res == LV_DRAW_MASK_RES_CHANGED ? mask_buf : NULL;
+            lv_area_set(&row, d.x1, y, d.x2, y);
+            if (grad_dir == LV_GRAD_DIR_HOR) {
+                /* The colour map is not turned: its row mask is reversed at 90 degrees as it comes. */
+                if (res == LV_DRAW_MASK_RES_CHANGED && lvgl_port_draw_rotation() == 1)
+                    lvgl_port_mask_line_reverse(mask_buf, w);
+                lv_draw_blend_map(clip, &row, grad_map, m, res, opa, dsc->blend_mode);
+            } else {
+                _lv_draw_sw_blend_row(clip, &row, color, m, res, opa, dsc->blend_mode);
+            }
+        }
+    }
+    if (grad_map)
+        _lv_mem_buf_release(grad_map);
+    if (mask_buf)
+        _lv_mem_buf_release(mask_buf);
     if (mask_rout_id != LV_MASK_ID_INV) {
         lv_draw_mask_remove_id(mask_rout_id);
         lv_draw_mask_free_param(&mask_rout_param);
