@@ -2,7 +2,8 @@
  * @file lv_draw_sw_img.cpp
  * Decoded images in software: each line of the visible part becomes a colour line and an opacity line
  * (image alpha, chroma key, the mask stack), then one map blend. Rotation and zoom sample the source
- * through the inverse transform about the pivot, pixel centre by pixel centre.
+ * through the inverse transform about the pivot, from each pixel's corner, mixing the nearer neighbours. On
+ * a turned panel the lines are panel rows, each pixel sampled at its logical place.
  */
 #include "lv_draw_sw.h"
 

@@ -183,28 +183,27 @@ static void draw_bg(const lv_area_t *coords, const lv_area_t *clip, const lv_dra
 
 /* The ring between an outer and an inner rounded rectangle: its straight parts filled plainly, its corners row
  * by row through the two radius masks; under other masks every row goes through the whole stack. */
+static void fill_plain(bool on, const lv_area_t *clip, const lv_area_t *a, lv_color_t color, lv_opa_t opa)
+{
+    if (on)
+        lv_draw_blend_fill(clip, a, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, LV_BLEND_MODE_NORMAL);
+}
+
 /* A square ring without other masks: four plain rectangles. */
 static void draw_border_simple(const lv_area_t *clip, const lv_area_t *outer, const lv_area_t *inner, lv_color_t color,
                                lv_opa_t opa)
 {
     bool top_side = outer->y1 <= inner->y1, bottom_side = outer->y2 >= inner->y2;
-    bool left_side = outer->x1 <= inner->x1, right_side = outer->x2 >= inner->x2;
     lv_area_t a;
     lv_area_set(&a, outer->x1, outer->y1, outer->x2, (lv_coord_t)(inner->y1 - 1));
-    if (top_side)
-        lv_draw_blend_fill(clip, &a, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, LV_BLEND_MODE_NORMAL);
-    a.y1 = (lv_coord_t)(inner->y2 + 1);
-    a.y2 = outer->y2;
-    if (bottom_side)
-        lv_draw_blend_fill(clip, &a, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, LV_BLEND_MODE_NORMAL);
-    lv_area_set(&a, outer->x1, top_side ? inner->y1 : outer->y1, (lv_coord_t)(inner->x1 - 1),
-                bottom_side ? inner->y2 : outer->y2);
-    if (left_side)
-        lv_draw_blend_fill(clip, &a, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, LV_BLEND_MODE_NORMAL);
-    a.x1 = (lv_coord_t)(inner->x2 + 1);
-    a.x2 = outer->x2;
-    if (right_side)
-        lv_draw_blend_fill(clip, &a, color, NULL, LV_DRAW_MASK_RES_FULL_COVER, opa, LV_BLEND_MODE_NORMAL);
+    fill_plain(top_side, clip, &a, color, opa);
+    lv_area_set(&a, outer->x1, (lv_coord_t)(inner->y2 + 1), outer->x2, outer->y2);
+    fill_plain(bottom_side, clip, &a, color, opa);
+    lv_coord_t y1 = top_side ? inner->y1 : outer->y1, y2 = bottom_side ? inner->y2 : outer->y2;
+    lv_area_set(&a, outer->x1, y1, (lv_coord_t)(inner->x1 - 1), y2);
+    fill_plain(outer->x1 <= inner->x1, clip, &a, color, opa);
+    lv_area_set(&a, (lv_coord_t)(inner->x2 + 1), y1, outer->x2, y2);
+    fill_plain(outer->x2 >= inner->x2, clip, &a, color, opa);
 }
 
 static void draw_border_generic(const lv_area_t *clip, const lv_area_t *outer, const lv_area_t *inner, lv_coord_t rout,
