@@ -111,6 +111,21 @@ static void fill_masked_row(lv_color_t *row, const lv_opa_t *mrow, int32_t x1, i
     }
 }
 
+/* One column of a plain colour through its mask (a logical row on a turned panel): each pixel as a masked row
+ * mixes it, stride pixels apart. */
+static void fill_masked_column(lv_color_t *px, int32_t stride, const lv_opa_t *mask, int32_t n, lv_color_t color,
+                               lv_opa_t opa)
+{
+    bool cover = opa >= LV_OPA_MAX;
+    for (int32_t i = 0; i < n; i++, px += stride) {
+        lv_opa_t m = mask[i];
+        if (m == 0)
+            continue;
+        lv_opa_t o = cover ? m : mask_opa(m, opa);
+        *px = o == LV_OPA_COVER ? color : lv_color_mix(color, *px, o);
+    }
+}
+
 /* The draw buffer, its area and the part of area_in it may touch (relative to the buffer); false: nothing. */
 static bool blend_target(const lv_area_t *clip_area, const lv_area_t *area_in, lv_disp_t **disp_out,
                          lv_color_t **buf_out, lv_area_t *draw_abs)
@@ -162,6 +177,25 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
     bool aa = disp->driver == NULL || disp->driver->antialiasing;
     lv_disp_drv_t *drv = disp->driver;
 
+    /* A plain column (a logical row on a turned panel): pixel by pixel down the column, as its one-pixel rows
+     * would be. */
+    if (!use_mask && d.x1 == d.x2 && mode == LV_BLEND_MODE_NORMAL && !(drv && drv->set_px_cb)) {
+        lv_color_t *px = buf + (size_t)(d.y1 - ba->y1) * buf_w - ba->x1 + d.x1;
+        int32_t n = d.y2 - d.y1 + 1;
+        if (opa >= LV_OPA_MAX) {
+            for (int32_t i = 0; i < n; i++, px += buf_w)
+                *px = color;
+            return;
+        }
+        uint16_t pre[3];
+        lv_color_premult(color, opa, pre);
+        lv_opa_t inv = (lv_opa_t)(255 - opa);
+        lv_color_t on_black = lv_color_mix(color, lv_color_black(), opa);
+        for (int32_t i = 0; i < n; i++, px += buf_w)
+            *px = px->full == 0 ? on_black : lv_color_mix_premult(pre, *px, inv);
+        return;
+    }
+
     /* Opaque plain fill: the first row is filled, the others are copies of it. */
     if (!use_mask && opa >= LV_OPA_MAX && mode == LV_BLEND_MODE_NORMAL && !(drv && drv->set_px_cb)) {
         lv_color_t *first = buf + (size_t)(d.y1 - ba->y1) * buf_w - ba->x1 + d.x1;
@@ -170,6 +204,15 @@ void lv_draw_blend_fill(const lv_area_t *clip_area, const lv_area_t *fill_area, 
         for (int32_t y = d.y1 + 1; y <= d.y2; y++)
             memcpy(first + (size_t)(y - d.y1) * buf_w, first, (size_t)n * sizeof(lv_color_t));
         return;
+    }
+
+    if (use_mask && d.x1 == d.x2 && aa && mode == LV_BLEND_MODE_NORMAL && !(drv && drv->set_px_cb)) {
+        lv_color_t *px = buf + (size_t)(d.y1 - ba->y1) * buf_w - ba->x1 + d.x1;
+        const lv_opa_t *m = mask + (size_t)(d.y1 - fill_area->y1) * mask_w + (d.x1 - fill_area->x1);
+        if (mask_w == 1) {
+            fill_masked_column(px, buf_w, m, d.y2 - d.y1 + 1, color, opa);
+            return;
+        }
     }
 
     for (int32_t y = d.y1; y <= d.y2; y++) {
