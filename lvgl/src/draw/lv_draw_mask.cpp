@@ -30,6 +30,16 @@ static void mask_top_trim(void)
 
 static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c);
 
+/* Mix a new opacity into a mask byte. */
+static inline lv_opa_t radius_mix(lv_opa_t mask_act, lv_opa_t mask_new)
+{
+    if (mask_new >= LV_OPA_MAX)
+        return mask_act;
+    if (mask_new <= LV_OPA_MIN)
+        return 0;
+    return (lv_opa_t)LV_UDIV255(mask_act * mask_new);
+}
+
 /* Exact integer square root. */
 static uint32_t isqrt64(uint64_t v)
 {
@@ -277,14 +287,297 @@ void _lv_draw_mask_line_shift(lv_draw_mask_line_param_t *param, int32_t dist_256
     param->steep += dist_256 * 2;
 }
 
+/* Line masks through two pixel points: the line is followed row by row with its slope in 1/1024 steps, the
+ * pixels it crosses covered by the part of them on the kept side. A flat line is walked along x, a steep one
+ * along y. */
+
+static lv_draw_mask_res_t line_mask_flat(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                         const lv_draw_mask_line_param_t *p)
+{
+    lv_draw_mask_res_t wrong = p->inv ? LV_DRAW_MASK_RES_FULL_COVER : LV_DRAW_MASK_RES_TRANSP;
+    lv_draw_mask_res_t good = p->inv ? LV_DRAW_MASK_RES_TRANSP : LV_DRAW_MASK_RES_FULL_COVER;
+    int32_t y_at_x = (p->yx_steep * abs_x) >> 10;
+    if (p->yx_steep > 0 ? y_at_x > abs_y : y_at_x < abs_y)
+        return wrong;
+    y_at_x = (p->yx_steep * (abs_x + len)) >> 10;
+    if (p->yx_steep > 0 ? y_at_x < abs_y : y_at_x > abs_y)
+        return good;
+
+    int32_t xe = p->yx_steep > 0 ? ((abs_y * 256) * p->xy_steep) >> 10 : (((abs_y + 1) * 256) * p->xy_steep) >> 10;
+    int32_t xei = xe >> 8, xef = xe & 0xFF;
+    int32_t px_h = xef == 0 ? 255 : 255 - (((255 - xef) * p->spx) >> 8);
+    int32_t k = xei - abs_x;
+    lv_opa_t m;
+    if (xef) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - (((255 - xef) * (255 - px_h)) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+    }
+    while (px_h > p->spx) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(px_h - (p->spx >> 1));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        px_h -= p->spx;
+        k++;
+        if (k >= len)
+            break;
+    }
+    if (k < len && k >= 0) {
+        int32_t x_inters = (px_h * p->xy_steep) >> 10;
+        m = (lv_opa_t)((x_inters * px_h) >> 9);
+        if (p->yx_steep < 0)
+            m = (lv_opa_t)(255 - m);
+        if (p->inv)
+            m = (lv_opa_t)(255 - m);
+        mask_buf[k] = radius_mix(mask_buf[k], m);
+    }
+    if (p->inv) {
+        k = xei - abs_x;
+        if (k > len) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k >= 0)
+            lv_memset_00(&mask_buf[0], (size_t)k);
+    } else {
+        k++;
+        if (k < 0) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k <= len)
+            lv_memset_00(&mask_buf[k], (size_t)(len - k));
+    }
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
+static lv_draw_mask_res_t line_mask_steep(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                          const lv_draw_mask_line_param_t *p)
+{
+    int32_t x_at_y = (p->xy_steep * abs_y) >> 10;
+    if (p->xy_steep > 0)
+        x_at_y++;
+    if (x_at_y < abs_x)
+        return p->inv ? LV_DRAW_MASK_RES_FULL_COVER : LV_DRAW_MASK_RES_TRANSP;
+    x_at_y = (p->xy_steep * abs_y) >> 10;
+    if (x_at_y > abs_x + len)
+        return p->inv ? LV_DRAW_MASK_RES_TRANSP : LV_DRAW_MASK_RES_FULL_COVER;
+
+    int32_t xs = ((abs_y * 256) * p->xy_steep) >> 10;
+    int32_t xsi = xs >> 8, xsf = xs & 0xFF;
+    int32_t xe = (((abs_y + 1) * 256) * p->xy_steep) >> 10;
+    int32_t xei = xe >> 8, xef = xe & 0xFF;
+    lv_opa_t m;
+    int32_t k = xsi - abs_x;
+    if (xsi != xei && (p->xy_steep < 0 && xsf == 0)) {
+        xsf = 0xFF;
+        xsi = xei;
+        k--;
+    }
+    if (xsi == xei) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)((xsf + xef) >> 1);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+        if (p->inv) {
+            k = xsi - abs_x;
+            if (k >= len) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k >= 0)
+                lv_memset_00(&mask_buf[0], (size_t)k);
+        } else {
+            if (k > len)
+                k = len;
+            if (k == 0) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k > 0)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+        }
+        return LV_DRAW_MASK_RES_CHANGED;
+    }
+    if (p->xy_steep < 0) {
+        int32_t y_inters = (xsf * (-p->yx_steep)) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)((y_inters * xsf) >> 9);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k--;
+        int32_t x_inters = ((255 - y_inters) * (-p->xy_steep)) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - (((255 - y_inters) * x_inters) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k += 2;
+        if (p->inv) {
+            k = xsi - abs_x - 1;
+            if (k > len)
+                k = len;
+            else if (k > 0)
+                lv_memset_00(&mask_buf[0], (size_t)k);
+        } else {
+            if (k > len)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (k >= 0)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+        }
+    } else {
+        int32_t y_inters = ((255 - xsf) * p->yx_steep) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - ((y_inters * (255 - xsf)) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+        int32_t x_inters = ((255 - y_inters) * p->xy_steep) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(((255 - y_inters) * x_inters) >> 9);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+        if (p->inv) {
+            k = xsi - abs_x;
+            if (k > len) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k >= 0)
+                lv_memset_00(&mask_buf[0], (size_t)k);
+        } else {
+            if (k > len)
+                k = len;
+            if (k == 0) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k > 0)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+        }
+    }
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
+static lv_draw_mask_res_t line_points_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                              void *param)
+{
+    const lv_draw_mask_line_param_t *p = (const lv_draw_mask_line_param_t *)param;
+    abs_y = (lv_coord_t)(abs_y - p->origo.y);
+    abs_x = (lv_coord_t)(abs_x - p->origo.x);
+    lv_draw_mask_line_side_t side = p->cfg.side;
+    if (p->steep == 0) {
+        if (p->flat) {
+            /* Horizontal: only above or below counts. */
+            if (side == LV_DRAW_MASK_LINE_SIDE_LEFT || side == LV_DRAW_MASK_LINE_SIDE_RIGHT)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (side == LV_DRAW_MASK_LINE_SIDE_TOP && abs_y + 1 < 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (side == LV_DRAW_MASK_LINE_SIDE_BOTTOM && abs_y > 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        /* Vertical: only left or right counts. */
+        if (side == LV_DRAW_MASK_LINE_SIDE_TOP || side == LV_DRAW_MASK_LINE_SIDE_BOTTOM)
+            return LV_DRAW_MASK_RES_FULL_COVER;
+        if (side == LV_DRAW_MASK_LINE_SIDE_RIGHT && abs_x > 0)
+            return LV_DRAW_MASK_RES_FULL_COVER;
+        if (side == LV_DRAW_MASK_LINE_SIDE_LEFT) {
+            if (abs_x + len < 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            int32_t k = -abs_x;
+            if (k < 0) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k < len)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+            return LV_DRAW_MASK_RES_CHANGED;
+        }
+        if (abs_x + len < 0) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        int32_t k = -abs_x;
+        if (k < 0)
+            k = 0;
+        if (k >= len) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        lv_memset_00(&mask_buf[0], (size_t)k);
+        return LV_DRAW_MASK_RES_CHANGED;
+    }
+    lv_draw_mask_res_t res =
+        p->flat ? line_mask_flat(mask_buf, abs_x, abs_y, len, p) : line_mask_steep(mask_buf, abs_x, abs_y, len, p);
+    if (res == LV_DRAW_MASK_RES_TRANSP)
+        lv_memset_00(mask_buf, (size_t)len);
+    return res;
+}
+
 void lv_draw_mask_line_points_init(lv_draw_mask_line_param_t *param, lv_coord_t p1x, lv_coord_t p1y, lv_coord_t p2x,
                                    lv_coord_t p2y, lv_draw_mask_line_side_t side)
 {
-    _lv_draw_mask_line_points_init_x2(param, 2 * p1x, 2 * p1y, 2 * p2x, 2 * p2y, side);
+    lv_memset_00(param, sizeof(*param));
+    if (p1y == p2y && side == LV_DRAW_MASK_LINE_SIDE_BOTTOM) {
+        p1y--;
+        p2y--;
+    }
+    if (p1y > p2y) {
+        lv_coord_t t = p2x;
+        p2x = p1x;
+        p1x = t;
+        t = p2y;
+        p2y = p1y;
+        p1y = t;
+    }
     param->cfg.p1.x = p1x;
     param->cfg.p1.y = p1y;
     param->cfg.p2.x = p2x;
     param->cfg.p2.y = p2y;
+    param->cfg.side = side;
+    param->origo.x = p1x;
+    param->origo.y = p1y;
+    param->flat = LV_ABS(p2x - p1x) > LV_ABS(p2y - p1y) ? 1 : 0;
+    param->dsc.cb = line_points_mask_cb;
+    param->dsc.type = LV_DRAW_MASK_TYPE_LINE;
+    int32_t dx = p2x - p1x, dy = p2y - p1y;
+    /* The slopes normalised to 1024 steps of the walked axis. */
+    if (dx)
+        param->yx_steep = (((1 << 20) / dx) * dy) >> 10;
+    if (dy)
+        param->xy_steep = (((1 << 20) / dy) * dx) >> 10;
+    param->steep = param->flat ? param->yx_steep : param->xy_steep;
+    if (side == LV_DRAW_MASK_LINE_SIDE_LEFT)
+        param->inv = 0;
+    else if (side == LV_DRAW_MASK_LINE_SIDE_RIGHT)
+        param->inv = 1;
+    else if (side == LV_DRAW_MASK_LINE_SIDE_TOP)
+        param->inv = param->steep > 0 ? 1 : 0;
+    else
+        param->inv = param->steep > 0 ? 0 : 1;
+    param->spx = param->steep >> 2;
+    if (param->steep < 0)
+        param->spx = -param->spx;
 }
 
 void lv_draw_mask_line_angle_init(lv_draw_mask_line_param_t *param, lv_coord_t p1x, lv_coord_t py, int16_t angle,
@@ -527,16 +820,6 @@ static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c)
     } else if (c->used_cnt > 0) {
         c->used_cnt--;
     }
-}
-
-/* Mix a new opacity into a mask byte. */
-static inline lv_opa_t radius_mix(lv_opa_t mask_act, lv_opa_t mask_new)
-{
-    if (mask_new >= LV_OPA_MAX)
-        return mask_act;
-    if (mask_new <= LV_OPA_MIN)
-        return 0;
-    return (lv_opa_t)LV_UDIV255(mask_act * mask_new);
 }
 
 static lv_draw_mask_res_t radius_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,

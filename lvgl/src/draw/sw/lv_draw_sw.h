@@ -46,3 +46,15 @@ void _lv_draw_sw_blend_row(const lv_area_t *clip, const lv_area_t *row, lv_color
  * its buffer: r * cols + c, or in panel order on a panel turned by turn 1 or 3.
  */
 uint32_t _lv_draw_sw_letter_index(int32_t r, int32_t c, int32_t rows, int32_t cols, int turn);
+
+/** The logical pixel shown at panel pixel (px, py) of a panel turned by turn 1 or 3. */
+static inline void _lv_draw_sw_panel_to_logical(lv_coord_t px, lv_coord_t py, int turn, lv_coord_t *x, lv_coord_t *y)
+{
+    if (turn == 1) {
+        *x = (lv_coord_t)(lv_disp_get_hor_res(NULL) - 1 - py);
+        *y = px;
+    } else {
+        *x = py;
+        *y = (lv_coord_t)(lv_disp_get_ver_res(NULL) - 1 - px);
+    }
+}

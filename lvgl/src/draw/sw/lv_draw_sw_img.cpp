@@ -203,18 +203,6 @@ static void sample_px(const img_sampler_t *sm, lv_coord_t x, lv_coord_t y, lv_co
     *a_out = a;
 }
 
-/* The logical pixel shown at panel pixel (px, py) of a panel turned by turn 1 or 3. */
-static inline void panel_to_logical(lv_coord_t px, lv_coord_t py, int turn, lv_coord_t *x, lv_coord_t *y)
-{
-    if (turn == 1) {
-        *x = (lv_coord_t)(lv_disp_get_hor_res(NULL) - 1 - py);
-        *y = px;
-    } else {
-        *x = py;
-        *y = (lv_coord_t)(lv_disp_get_ver_res(NULL) - 1 - px);
-    }
-}
-
 void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_area, const uint8_t *map_p,
                             const lv_draw_img_dsc_t *dsc, bool chroma_key, bool alpha_byte)
 {
@@ -262,7 +250,7 @@ void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_are
         for (lv_coord_t i = 0; i < w; i++) {
             lv_coord_t x = (lv_coord_t)(draw_area.x1 + i), lx = x, ly = y;
             if (turn != 0)
-                panel_to_logical(x, y, turn, &lx, &ly);
+                _lv_draw_sw_panel_to_logical(x, y, turn, &lx, &ly);
             sample_px(&sm, lx, ly, &color_buf[i], &mask_buf[i]);
             if (mask_buf[i])
                 any = true;
