@@ -98,10 +98,25 @@ static void draw_letter_normal(lv_coord_t pos_x, lv_coord_t pos_y, const lv_font
     for (int32_t r = 0; r < rows; r++) {
         lv_opa_t *dst = turn != 0 ? row_buf : &mask_buf[r * cols];
         uint32_t bit_pos = (uint32_t)(((row_start + r) * box_w + col_start)) * bpp;
-        for (int32_t c = 0; c < cols; c++, bit_pos += bpp) {
-            uint8_t byte = map_p[bit_pos >> 3];
-            uint32_t shift = 8 - bpp - (bit_pos & 7);
-            dst[c] = table_buf[(byte >> shift) & bit_mask];
+        if (bpp == 4) {
+            /* Two pixels a byte: the high nibble first. */
+            int32_t c = 0;
+            const uint8_t *src = &map_p[bit_pos >> 3];
+            if (bit_pos & 4) {
+                dst[c++] = table_buf[*src++ & 0xF];
+            }
+            for (; c + 1 < cols; c += 2, src++) {
+                dst[c] = table_buf[*src >> 4];
+                dst[c + 1] = table_buf[*src & 0xF];
+            }
+            if (c < cols)
+                dst[c] = table_buf[*src >> 4];
+        } else {
+            for (int32_t c = 0; c < cols; c++, bit_pos += bpp) {
+                uint8_t byte = map_p[bit_pos >> 3];
+                uint32_t shift = 8 - bpp - (bit_pos & 7);
+                dst[c] = table_buf[(byte >> shift) & bit_mask];
+            }
         }
         if (mask_any) {
             lv_draw_mask_res_t res =
