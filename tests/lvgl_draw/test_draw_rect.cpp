@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "components/utilities/mem/qel_mem.h"
 #include "draw_canvas.h"
 
 namespace {
@@ -237,6 +238,25 @@ TEST_F(Rect, RadiusMaskCornersFollowTheQuarterCircleTrace)
             EXPECT_EQ(m[x], w[x]) << x << "," << y;
     }
     lv_draw_mask_free_param(&p);
+}
+
+// The circles of large radius masks come from the pool only while a mask uses them; small ones live in the
+// renderer's own store. Drawing leaves the pool as it found it.
+TEST_F(Rect, RadiusMasksKeepNoPoolMemoryAfterTheDrawing)
+{
+    DrawCanvas cv(320, 320);
+    lv_area_t a = A(0, 0, 319, 319);
+    lv_draw_rect_dsc_t d = plain(RED);
+    d.radius = 10;
+    lv_draw_rect(&a, &a, &d);
+    d.radius = 160;
+    lv_draw_rect(&a, &a, &d); // the renderer's work buffers are had once, at their largest
+    const u32 free_before = qel_mem_get_remain_size();
+    for (lv_coord_t r : {150, 140, 12, 160}) {
+        d.radius = r;
+        lv_draw_rect(&a, &a, &d);
+        EXPECT_EQ(qel_mem_get_remain_size(), free_before) << r;
+    }
 }
 
 TEST_F(Rect, RoundedCornersAreSymmetricAntiAliasedAndCapped)

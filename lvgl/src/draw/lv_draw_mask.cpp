@@ -14,11 +14,17 @@
 #include "../misc/lv_math.h"
 #include "../misc/lv_mem.h"
 
+#define CIRCLE_STORE_MAX_R 128
+#define CIRCLE_LIFE_MAX 1000000 /* how much use a cached circle remembers */
+
 /* The mask stack and the cached circles of the radius masks. */
 static struct {
     _lv_draw_mask_saved_arr_t list;
     int16_t top; /* one past the last slot in use: the slots walked per line */
     _lv_draw_mask_radius_circle_dsc_arr_t circles;
+    /* The cached circles' tables up to CIRCLE_STORE_MAX_R live here, so that the cache holds no pool memory
+     * between drawings; larger circles are had from the pool while a mask uses them. */
+    alignas(4) uint8_t circle_store[LV_CIRCLE_CACHE_SIZE][6 * CIRCLE_STORE_MAX_R + 6];
 } mask_state;
 
 /* Forget the empty slots at the end of the stack. */
@@ -29,6 +35,7 @@ static void mask_top_trim(void)
 }
 
 static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c);
+static void circle_buf_free(_lv_draw_mask_radius_circle_dsc_t *c);
 
 /* Mix a new opacity into a mask byte. */
 static inline lv_opa_t radius_mix(lv_opa_t mask_act, lv_opa_t mask_new)
@@ -155,7 +162,7 @@ void lv_draw_mask_free_param(void *p)
 void _lv_draw_mask_cleanup(void)
 {
     for (int i = 0; i < LV_CIRCLE_CACHE_SIZE; i++) {
-        lv_mem_free(mask_state.circles[i].buf);
+        circle_buf_free(&mask_state.circles[i]);
         lv_memset_00(&mask_state.circles[i], sizeof(mask_state.circles[i]));
     }
 }
@@ -676,15 +683,37 @@ static void circ_put(_lv_draw_mask_radius_circle_dsc_t *c, lv_coord_t *cir_x, lv
     (*size)++;
 }
 
+/* The slot of a cached circle whose table lives in the module's store, or -1. */
+static int circle_store_slot(const _lv_draw_mask_radius_circle_dsc_t *c)
+{
+    ptrdiff_t slot = c - mask_state.circles;
+    return slot >= 0 && slot < LV_CIRCLE_CACHE_SIZE ? (int)slot : -1;
+}
+
+static bool circle_buf_is_stored(const _lv_draw_mask_radius_circle_dsc_t *c)
+{
+    int slot = circle_store_slot(c);
+    return slot >= 0 && c->buf == mask_state.circle_store[slot];
+}
+
+static void circle_buf_free(_lv_draw_mask_radius_circle_dsc_t *c)
+{
+    if (c->buf != NULL && !circle_buf_is_stored(c))
+        lv_mem_free(c->buf);
+    c->buf = NULL;
+    c->radius = 0;
+}
+
 static bool circ_calc_aa4(_lv_draw_mask_radius_circle_dsc_t *c, lv_coord_t radius)
 {
-    if (c->buf)
-        lv_mem_free(c->buf);
-    c->buf = (uint8_t *)lv_mem_alloc((size_t)radius * 6 + 6);
-    if (c->buf == NULL) {
-        c->radius = 0;
+    circle_buf_free(c);
+    int slot = circle_store_slot(c);
+    if (slot >= 0 && radius <= CIRCLE_STORE_MAX_R)
+        c->buf = mask_state.circle_store[slot];
+    else
+        c->buf = (uint8_t *)lv_mem_alloc((size_t)radius * 6 + 6);
+    if (c->buf == NULL)
         return false;
-    }
     c->radius = radius;
     c->cir_opa = c->buf;
     c->opa_start_on_y = (uint16_t *)(c->buf + 2 * radius + 2);
@@ -699,9 +728,7 @@ static bool circ_calc_aa4(_lv_draw_mask_radius_circle_dsc_t *c, lv_coord_t radiu
 
     lv_coord_t *cir_x = (lv_coord_t *)_lv_mem_buf_get((uint32_t)((radius + 1) * 2 * 2 * sizeof(lv_coord_t)));
     if (cir_x == NULL) {
-        lv_mem_free(c->buf);
-        c->buf = NULL;
-        c->radius = 0;
+        circle_buf_free(c);
         return false;
     }
     lv_coord_t *cir_y = &cir_x[(radius + 1) * 2];
@@ -781,7 +808,7 @@ static _lv_draw_mask_radius_circle_dsc_t *circle_get(lv_coord_t radius)
     for (int i = 0; i < LV_CIRCLE_CACHE_SIZE; i++) {
         if (cache[i].radius == radius && cache[i].buf != NULL) {
             cache[i].used_cnt++;
-            cache[i].life += radius;
+            cache[i].life = LV_MIN(cache[i].life + radius, CIRCLE_LIFE_MAX);
             return &cache[i];
         }
     }
@@ -817,9 +844,13 @@ static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c)
     if (c->life < 0) {
         lv_mem_free(c->buf);
         lv_mem_free(c);
-    } else if (c->used_cnt > 0) {
-        c->used_cnt--;
+        return;
     }
+    if (c->used_cnt > 0)
+        c->used_cnt--;
+    /* A circle from the pool goes back as soon as no mask uses it. */
+    if (c->used_cnt == 0 && !circle_buf_is_stored(c))
+        circle_buf_free(c);
 }
 
 static lv_draw_mask_res_t radius_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
