@@ -365,6 +365,32 @@ static lv_draw_mask_res_t line_mask_flat(lv_opa_t *mask_buf, lv_coord_t abs_x, l
     return LV_DRAW_MASK_RES_CHANGED;
 }
 
+/* The end of a steep line's row: the side beyond the crossed pixels cleared (from k on, or with inv up to
+ * k_inv). An inverted mask whose kept side starts at the row's end (or beyond it, when full_at_len) keeps
+ * nothing. */
+static lv_draw_mask_res_t steep_clear_sides(lv_opa_t *mask_buf, lv_coord_t len, int32_t k, int32_t k_inv, bool inv,
+                                            bool full_at_len)
+{
+    if (inv) {
+        if (k_inv > len || (full_at_len && k_inv == len)) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k_inv >= 0)
+            lv_memset_00(&mask_buf[0], (size_t)k_inv);
+        return LV_DRAW_MASK_RES_CHANGED;
+    }
+    if (k > len)
+        k = len;
+    if (k == 0) {
+        lv_memset_00(mask_buf, (size_t)len);
+        return LV_DRAW_MASK_RES_TRANSP;
+    }
+    if (k > 0)
+        lv_memset_00(&mask_buf[k], (size_t)(len - k));
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
 static lv_draw_mask_res_t line_mask_steep(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
                                           const lv_draw_mask_line_param_t *p)
 {
@@ -395,26 +421,7 @@ static lv_draw_mask_res_t line_mask_steep(lv_opa_t *mask_buf, lv_coord_t abs_x, 
                 m = (lv_opa_t)(255 - m);
             mask_buf[k] = radius_mix(mask_buf[k], m);
         }
-        k++;
-        if (p->inv) {
-            k = xsi - abs_x;
-            if (k >= len) {
-                lv_memset_00(mask_buf, (size_t)len);
-                return LV_DRAW_MASK_RES_TRANSP;
-            }
-            if (k >= 0)
-                lv_memset_00(&mask_buf[0], (size_t)k);
-        } else {
-            if (k > len)
-                k = len;
-            if (k == 0) {
-                lv_memset_00(mask_buf, (size_t)len);
-                return LV_DRAW_MASK_RES_TRANSP;
-            }
-            if (k > 0)
-                lv_memset_00(&mask_buf[k], (size_t)(len - k));
-        }
-        return LV_DRAW_MASK_RES_CHANGED;
+        return steep_clear_sides(mask_buf, len, k + 1, xsi - abs_x, p->inv, true);
     }
     if (p->xy_steep < 0) {
         int32_t y_inters = (xsf * (-p->yx_steep)) >> 10;
@@ -461,25 +468,7 @@ static lv_draw_mask_res_t line_mask_steep(lv_opa_t *mask_buf, lv_coord_t abs_x, 
                 m = (lv_opa_t)(255 - m);
             mask_buf[k] = radius_mix(mask_buf[k], m);
         }
-        k++;
-        if (p->inv) {
-            k = xsi - abs_x;
-            if (k > len) {
-                lv_memset_00(mask_buf, (size_t)len);
-                return LV_DRAW_MASK_RES_TRANSP;
-            }
-            if (k >= 0)
-                lv_memset_00(&mask_buf[0], (size_t)k);
-        } else {
-            if (k > len)
-                k = len;
-            if (k == 0) {
-                lv_memset_00(mask_buf, (size_t)len);
-                return LV_DRAW_MASK_RES_TRANSP;
-            }
-            if (k > 0)
-                lv_memset_00(&mask_buf[k], (size_t)(len - k));
-        }
+        return steep_clear_sides(mask_buf, len, k + 1, xsi - abs_x, p->inv, false);
     }
     return LV_DRAW_MASK_RES_CHANGED;
 }
