@@ -19,8 +19,9 @@ void wid_com_pic_src_deinit(void);
 
 /** The text buffer of a string attribute (null when it has none). */
 char *wid_com_str_get(const wid_str_t *s);
-/** Store a pool buffer (or null) as the string attribute's text; the address must fit 32 bits. */
-void wid_com_str_put(wid_str_t *s, char *buf);
+/** Store a pool buffer (or null) as the string attribute's text. 0, or -1 for an address above 4 GiB
+ *  (no pool block): null is stored instead and the caller keeps the buffer. */
+i32 wid_com_str_put(wid_str_t *s, char *buf);
 
 /**
  * Print a value with `decimals` digits after a point (12.34, 0.05, -0.05), or with decimals 0 in a field
