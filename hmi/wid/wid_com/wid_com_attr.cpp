@@ -166,6 +166,9 @@ void wid_com_attr_clamp(const wid_attr_dsc_t *table, u16 count, void *group)
 
 i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const char *name, wid_var_ref_t *ref)
 {
+    if (table == nullptr || group == nullptr || name == nullptr || ref == nullptr) {
+        return -1;
+    }
     for (u16 i = 0; i < count; i++) {
         if (std::strcmp(table[i].name, name) != 0) {
             continue;
@@ -183,12 +186,15 @@ i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const
 i32 wid_com_attr_group_find(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj, const char *name,
                             wid_var_ref_t *ref)
 {
+    if (groups == nullptr || attr == nullptr || name == nullptr || ref == nullptr) {
+        return -1;
+    }
     ref->dsc = nullptr;
     ref->group = nullptr;
     for (u16 i = 0; i < count; i++) {
         const wid_attr_group_t *g = &groups[i];
         const char *rest = name;
-        size_t plen = std::strlen(g->prefix);
+        size_t plen = g->prefix != nullptr ? std::strlen(g->prefix) : 0;
         if (plen > 0) {
             if (std::strncmp(name, g->prefix, plen) != 0 || name[plen] != '.') {
                 continue;
