@@ -336,6 +336,17 @@ TEST_F(WidRepeat, AReleaseStartsTheCountAgain)
     }
 }
 
+// The estimate starts from the port's long-press time, whatever it is set to.
+TEST_F(WidRepeat, TheEstimateFollowsThePortsLongPressTime)
+{
+    lvgl_port_indev_get()->driver->long_press_time = 300;
+    repeat_button(1000, 0, 200);
+    std::vector<u32> fired = hold(1500);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0], 1000u);
+    EXPECT_LE(fired[0], 1090u);
+}
+
 // An object on no page of the finder (nor of the sleep screen) has no type: no repeat.
 TEST_F(WidRepeat, AnObjectOffThePageNeverRepeats)
 {
