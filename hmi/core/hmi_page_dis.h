@@ -104,7 +104,7 @@ void hmi_page_request(u16 page_id);
 u8 hmi_page_is_requested(void);
 /** The current page record (wid_num 0 when none). */
 hmi_page_t *hmi_page_get_cur(void);
-/** Run the leave code of a page shown, release the current record and delete a never-loaded screen. */
+/** Release the current record when it holds widgets, and delete a screen built but never loaded. */
 void hmi_page_free_cur(void);
 /** Id of the page shown, -1 for none. */
 i32 hmi_page_get_shown(void);
