@@ -85,9 +85,9 @@ TEST_F(WidEvent, KindsRunOnTheirLvglEvents)
 {
     const lv_event_code_t own = wid_com_event_get_own_code();
     ASSERT_GE((u32)own, (u32)_LV_EVENT_LAST);
-    const lv_event_code_t sent[] = {LV_EVENT_CLICKED,           LV_EVENT_PRESSED,       LV_EVENT_VALUE_CHANGED,
-                                    LV_EVENT_SCREEN_LOAD_START, LV_EVENT_SCREEN_LOADED, LV_EVENT_RELEASED,
-                                    LV_EVENT_LONG_PRESSED,      own};
+    const lv_event_code_t sent[] = {
+        LV_EVENT_CLICKED,       LV_EVENT_PRESSED,  LV_EVENT_VALUE_CHANGED, LV_EVENT_SCREEN_LOAD_START,
+        LV_EVENT_SCREEN_LOADED, LV_EVENT_RELEASED, LV_EVENT_LONG_PRESSED,  own};
     struct {
         u8 kind;
         lv_event_code_t runs_on; // _LV_EVENT_LAST: nothing attached
@@ -133,9 +133,15 @@ TEST(WidEventIds, LvglCodesMapToScriptIds)
         lv_event_code_t code;
         u8 id;
     } cases[] = {
-        {LV_EVENT_PRESSED, 1},          {LV_EVENT_LONG_PRESSED, 1}, {LV_EVENT_LONG_PRESSED_REPEAT, 1},
-        {LV_EVENT_VALUE_CHANGED, 4},    {LV_EVENT_CLICKED, 0},      {LV_EVENT_RELEASED, 0},
-        {LV_EVENT_SCREEN_LOADED, 0},    {LV_EVENT_PRESSING, 0},     {LV_EVENT_SCREEN_LOAD_START, 0},
+        {LV_EVENT_PRESSED, 1},
+        {LV_EVENT_LONG_PRESSED, 1},
+        {LV_EVENT_LONG_PRESSED_REPEAT, 1},
+        {LV_EVENT_VALUE_CHANGED, 4},
+        {LV_EVENT_CLICKED, 0},
+        {LV_EVENT_RELEASED, 0},
+        {LV_EVENT_SCREEN_LOADED, 0},
+        {LV_EVENT_PRESSING, 0},
+        {LV_EVENT_SCREEN_LOAD_START, 0},
         {(lv_event_code_t)(_LV_EVENT_LAST + 3), 0},
     };
     for (const auto &c : cases) {
@@ -293,6 +299,7 @@ TEST_F(WidRepeat, TheCodeRunsAfterTheDelayThenEveryPeriod)
     }
 }
 
+// The type comes from the page's type list, not from the record's type byte.
 TEST_F(WidRepeat, HoldTimesAndSettings)
 {
     struct {
@@ -300,25 +307,46 @@ TEST_F(WidRepeat, HoldTimesAndSettings)
         u16 lptime;
         u8 repeat;
         u16 rptime;
-        u16 type;
+        u16 type;    // type-list entry
+        u8 rec_type; // byte 15 of the record
         u32 hold;
         size_t runs;
     } cases[] = {
-        {"repeat 0 runs once", 1000, 0, 200, 1, 2000, 1},
-        {"an early release", 1000, 1, 200, 1, 900, 0},
-        {"lptime 150 without repeat", 150, 0, 200, 1, 1000, 0},
-        {"lptime 100 without repeat", 100, 0, 200, 1, 1000, 0},
-        {"lptime 300, period 50", 300, 1, 50, 1, 680, 6},
-        {"not a plain button", 1000, 1, 200, 2, 2000, 0},
-        {"global plain button", 1000, 0, 200, 0x101, 2000, 1},
+        {"repeat 0 runs once", 1000, 0, 200, 1, 1, 2000, 1},
+        {"an early release", 1000, 1, 200, 1, 1, 900, 0},
+        {"lptime 150 without repeat", 150, 0, 200, 1, 1, 1000, 0},
+        {"lptime 100 without repeat", 100, 0, 200, 1, 1, 1000, 0},
+        {"lptime 300, period 50", 300, 1, 50, 1, 1, 680, 6},
+        {"not a plain button", 1000, 1, 200, 2, 1, 2000, 0},
+        {"a plain button whose record says otherwise", 1000, 0, 200, 1, 2, 2000, 1},
+        {"global plain button", 1000, 0, 200, 0x101, 1, 2000, 1},
     };
     for (const auto &c : cases) {
         lv_obj_t *obj = repeat_button(c.lptime, c.repeat, c.rptime, c.type);
+        static_cast<u8 *>(lv_obj_get_user_data(obj))[offsetof(wid_base_attr_t, type)] = c.rec_type;
         g_hits = 0;
         std::vector<u32> fired = hold(c.hold);
         EXPECT_EQ(fired.size(), c.runs) << c.what;
         lv_obj_del(obj);
     }
+}
+
+// A click on the port's pointer runs the click code once, on the release over the widget.
+TEST_F(WidEvent, AClickOnThePointerRunsTheClickCode)
+{
+    lv_obj_t *obj = button(1);
+    wid_com_event_attach(obj, &count_, WID_EVENT_KIND_CLICK);
+    touch(true, 110, 110);
+    run(60);
+    EXPECT_EQ(g_hits, 0);
+    touch(false);
+    run(60);
+    EXPECT_EQ(g_hits, 1);
+    touch(true, 10, 10); // beside the widget
+    run(60);
+    touch(false);
+    run(60);
+    EXPECT_EQ(g_hits, 1);
 }
 
 // The release resets the count: a second hold runs at the delay again.
@@ -331,6 +359,17 @@ TEST_F(WidRepeat, AReleaseStartsTheCountAgain)
         EXPECT_GE(fired[0], 600u);
         EXPECT_LE(fired[0], 690u);
     }
+}
+
+// The estimate starts from the port's long-press time, whatever it is set to.
+TEST_F(WidRepeat, TheEstimateFollowsThePortsLongPressTime)
+{
+    lvgl_port_indev_get()->driver->long_press_time = 300;
+    repeat_button(1000, 0, 200);
+    std::vector<u32> fired = hold(1500);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0], 1000u);
+    EXPECT_LE(fired[0], 1090u);
 }
 
 // An object on no page of the finder (nor of the sleep screen) has no type: no repeat.
