@@ -299,21 +299,25 @@ TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
 {
     dll::root_dir root(dll::demo_package());
     lib().uart2_send_register(count_notice);
+    // The figures of a library that was up with a page shown and is down again: threads that allocate
+    // side by side leave the pool's free figure exact only once everything is released.
     ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     ASSERT_EQ(lib().main_init(nullptr, 0), 0);
     ASSERT_TRUE(start_shown());
+    ASSERT_EQ(lib().main_destroy(), 1);
     const uint32_t mem = lib().get_mem_remain_size();
     const size_t fds = dll::open_fds();
     const size_t threads = dll::thread_count();
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     for (int i = 0; i < 200; i++) {
         ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
         ASSERT_TRUE(start_shown()) << i;
     }
+    EXPECT_EQ(lib().main_destroy(), 1);
     lib().uart2_send_register(nullptr);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
-    EXPECT_EQ(lib().main_destroy(), 1);
 }
 
 } // namespace
