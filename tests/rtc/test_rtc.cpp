@@ -6,50 +6,17 @@
 #include "board/board_dev.h"
 #include "hmi/core/hmi_rtc.h"
 #include "lvgl.h"
+#include "support/fake_devs.h"
 
 namespace {
+
+using fake_devs::date;
 
 uint32_t g_ms = 0;
 
 uint32_t fake_tick(void)
 {
     return g_ms;
-}
-
-struct fake_rtc {
-    drv_rtc_t dev;
-    struct tm now;
-    int sets;
-};
-
-fake_rtc g_rtc;
-
-int rtc_get(drv_rtc_t *, struct tm *out)
-{
-    *out = g_rtc.now;
-    return 0;
-}
-
-int rtc_set(drv_rtc_t *, const struct tm *t)
-{
-    g_rtc.now = *t;
-    g_rtc.sets++;
-    return 0;
-}
-
-constexpr drv_rtc_ops_t kRtcOps = {rtc_set, rtc_get};
-
-struct tm date(int y, int mon, int d, int h = 0, int min = 0, int s = 0, int wday = 0)
-{
-    struct tm t {};
-    t.tm_year = y - 1900;
-    t.tm_mon = mon - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = min;
-    t.tm_sec = s;
-    t.tm_wday = wday;
-    return t;
 }
 
 size_t timer_count()
@@ -74,10 +41,7 @@ class RtcTick : public testing::Test {
         g_ms = 1000;
         lv_tick_set_source(fake_tick);
         lv_init();
-        g_rtc = {};
-        g_rtc.dev.ops = &kRtcOps;
         saved_ = board_dev_get()->rtc;
-        board_dev_get()->rtc = &g_rtc.dev;
     }
     void TearDown() override
     {
@@ -98,50 +62,50 @@ class RtcTick : public testing::Test {
 
 TEST_F(RtcTick, ImpossibleDateIsRepairedAndWritten)
 {
-    g_rtc.now = date(2150, 5, 5, 3, 4, 5, 2);
+    fake_devs::set_rtc(date(2150, 5, 5, 3, 4, 5, 2));
     ASSERT_EQ(hmi_rtc_init(), 0);
-    EXPECT_EQ(g_rtc.sets, 1);
+    EXPECT_EQ(fake_devs::rtc_sets(), 1);
     // The weekday stays as read.
-    EXPECT_TRUE(same(g_rtc.now, date(2000, 1, 1, 0, 0, 0, 2)));
-    EXPECT_TRUE(same(hmi_rtc_get_time(), g_rtc.now));
+    EXPECT_TRUE(same(fake_devs::rtc_time(), date(2000, 1, 1, 0, 0, 0, 2)));
+    EXPECT_TRUE(same(hmi_rtc_get_time(), fake_devs::rtc_time()));
 }
 
 TEST_F(RtcTick, EachFieldOutOfRangeIsRepaired)
 {
     for (struct tm bad : {date(1899, 1, 1), date(2100, 1, 1), date(2024, 13, 1), date(2024, 0, 1), date(2024, 1, 0),
                           date(2024, 1, 32)}) {
-        g_rtc = {{&kRtcOps}, bad, 0};
+        fake_devs::set_rtc(bad);
         ASSERT_EQ(hmi_rtc_init(), 0);
-        EXPECT_EQ(g_rtc.sets, 1);
+        EXPECT_EQ(fake_devs::rtc_sets(), 1);
         EXPECT_TRUE(same(hmi_rtc_get_time(), date(2000, 1, 1)));
     }
 }
 
 TEST_F(RtcTick, ThirtiethOfFebruaryIsKept)
 {
-    g_rtc.now = date(2024, 2, 30, 12, 0, 0, 5);
+    fake_devs::set_rtc(date(2024, 2, 30, 12, 0, 0, 5));
     ASSERT_EQ(hmi_rtc_init(), 0);
-    EXPECT_EQ(g_rtc.sets, 0);
+    EXPECT_EQ(fake_devs::rtc_sets(), 0);
     EXPECT_TRUE(same(hmi_rtc_get_time(), date(2024, 2, 30, 12, 0, 0, 5)));
 }
 
 TEST_F(RtcTick, TheReadingFollowsTheDeviceEachSecond)
 {
-    g_rtc.now = date(2024, 1, 1, 10, 0, 0, 1);
+    fake_devs::set_rtc(date(2024, 1, 1, 10, 0, 0, 1));
     ASSERT_EQ(hmi_rtc_init(), 0);
-    g_rtc.now = date(2024, 1, 1, 10, 0, 1, 1);
+    fake_devs::set_rtc(date(2024, 1, 1, 10, 0, 1, 1));
     run(500);
     EXPECT_EQ(hmi_rtc_get_time().tm_sec, 0);
     run(600);
     EXPECT_EQ(hmi_rtc_get_time().tm_sec, 1);
-    g_rtc.now = date(2024, 1, 1, 10, 0, 2, 1);
+    fake_devs::set_rtc(date(2024, 1, 1, 10, 0, 2, 1));
     run(1000);
     EXPECT_EQ(hmi_rtc_get_time().tm_sec, 2);
 }
 
 TEST_F(RtcTick, WithoutADeviceTheReadingStaysZeroed)
 {
-    board_dev_get()->rtc = nullptr;
+    fake_devs::set_rtc(std::nullopt);
     ASSERT_EQ(hmi_rtc_init(), 0);
     run(2000);
     EXPECT_TRUE(same(hmi_rtc_get_time(), tm{}));
@@ -150,7 +114,7 @@ TEST_F(RtcTick, WithoutADeviceTheReadingStaysZeroed)
 TEST_F(RtcTick, DeinitDeletesTheTickAndZeroesTheReading)
 {
     const size_t timers = timer_count();
-    g_rtc.now = date(2024, 3, 3);
+    fake_devs::set_rtc(date(2024, 3, 3));
     ASSERT_EQ(hmi_rtc_init(), 0);
     EXPECT_EQ(timer_count(), timers + 1);
     hmi_rtc_deinit();
