@@ -17,13 +17,13 @@ TEST(WidAttrVal, FieldsAreReadByTypeAtAnyAlignment)
         u8 type;
         i32 expect;
     } cases[] = {
-        {WID_ATTR_I8, -2},   {WID_ATTR_U8, 254}, {WID_ATTR_I16, -2}, {WID_ATTR_U16, 65534},
-        {WID_ATTR_I32, -2},  {WID_ATTR_U32, -2}, {WID_ATTR_STR, -2}, {8, 0},
+        {WID_ATTR_I8, -2},  {WID_ATTR_U8, 254}, {WID_ATTR_I16, -2}, {WID_ATTR_U16, 65534},
+        {WID_ATTR_I32, -2}, {WID_ATTR_U32, -2}, {WID_ATTR_STR, -2}, {8, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(wid_com_attr_val_get(field, c.type), c.expect) << "type " << (int)c.type;
     }
-    EXPECT_EQ((u32)wid_com_attr_val_get(field, WID_ATTR_ADDR), (u32)reinterpret_cast<uintptr_t>(field));
+    EXPECT_EQ((u32)wid_com_attr_val_get(field, WID_ATTR_ADDR), (u32) reinterpret_cast<uintptr_t>(field));
 }
 
 TEST(WidAttrVal, WritesTouchOnlyTheFieldsBytes)
@@ -58,12 +58,12 @@ TEST(WidAttrClamp, OutOfRangeBecomesTheDefault)
         i32 range[3];
         i32 expect;
     } cases[] = {
-        {14, {0, 0, 12}, 0},           // entrance effect type above 12
-        {2, {1, 0, 1}, 1},             // touch 2
-        {30, {200, 50, 65535}, 200},   // rptime below 50
-        {50, {200, 50, 65535}, 50},    // the bound itself is in range
-        {-1, {3, 0, 10}, 3},           // below a zero minimum
-        {-7, {5, 0, 0}, -7},           // no range
+        {14, {0, 0, 12}, 0},         // entrance effect type above 12
+        {2, {1, 0, 1}, 1},           // touch 2
+        {30, {200, 50, 65535}, 200}, // rptime below 50
+        {50, {200, 50, 65535}, 50},  // the bound itself is in range
+        {-1, {3, 0, 10}, 3},         // below a zero minimum
+        {-7, {5, 0, 0}, -7},         // no range
         {70000, {9, -5, 65535}, 9},
     };
     for (const auto &c : cases) {
@@ -233,14 +233,13 @@ TEST(WidAttrGroup, ReadOnlyRowsOfTheCommonTables)
         const char *name;
         u32 ro;
     } cases[] = {
-        {0, "bg.type", 1}, {0, "bg.color", 0}, {1, "bg.pic", 0}, {0, "x", 0}, {0, "y", 0}, {0, "w", 1},
+        {0, "bg.type", 1}, {0, "bg.color", 0}, {1, "bg.pic", 0}, {0, "x", 0},   {0, "y", 0},     {0, "w", 1},
         {0, "h", 1},       {0, "id", 1},       {0, "name", 1},   {0, "opa", 0}, {0, "touch", 0},
     };
     for (const auto &c : cases) {
         rec.bg.type = c.bg_type;
         wid_var_ref_t ref{};
-        ASSERT_EQ(wid_com_attr_group_find(k_groups, WID_TAB_LEN(k_groups), &rec, nullptr, c.name, &ref), 0)
-            << c.name;
+        ASSERT_EQ(wid_com_attr_group_find(k_groups, WID_TAB_LEN(k_groups), &rec, nullptr, c.name, &ref), 0) << c.name;
         EXPECT_EQ(ref.dsc->ro, c.ro) << c.name;
     }
     // Fixed coordinates write nothing; the name's field is its address.
@@ -260,10 +259,14 @@ TEST(WidAttrGroup, SecondBackgroundTablesFollowItsType)
         i32 res;
         size_t ofs;
     } cases[] = {
-        {0, "color", 0, offsetof(wid_bg2_t, color)}, {0, "color2", 0, offsetof(wid_bg2_t, color2)},
-        {0, "pic2", -1, 0},                          {1, "pic", 0, offsetof(wid_bg2_t, color)},
-        {3, "pic2", 0, offsetof(wid_bg2_t, color2)}, {1, "color2", -1, 0},
-        {2, "type", 0, 0},                           {2, "pic", -1, 0},
+        {0, "color", 0, offsetof(wid_bg2_t, color)},
+        {0, "color2", 0, offsetof(wid_bg2_t, color2)},
+        {0, "pic2", -1, 0},
+        {1, "pic", 0, offsetof(wid_bg2_t, color)},
+        {3, "pic2", 0, offsetof(wid_bg2_t, color2)},
+        {1, "color2", -1, 0},
+        {2, "type", 0, 0},
+        {2, "pic", -1, 0},
         {9, "color", -1, 0},
     };
     for (const auto &c : cases) {
@@ -317,9 +320,9 @@ TEST_F(WidAttrObj, GroupSetAppliesOnlyWhenEverythingIsThere)
         bool attr, obj, ref;
         int applied;
     } cases[] = {
-        {"writable", "x", true, true, true, 1},       {"no record", "x", false, true, true, 0},
-        {"no object", "x", true, false, true, 0},     {"no reference", "x", true, true, false, 0},
-        {"read-only", "w", true, true, true, 0},      {"group without apply", "load.time", true, true, true, 0},
+        {"writable", "x", true, true, true, 1},        {"no record", "x", false, true, true, 0},
+        {"no object", "x", true, false, true, 0},      {"no reference", "x", true, true, false, 0},
+        {"read-only", "w", true, true, true, 0},       {"group without apply", "load.time", true, true, true, 0},
         {"private group", "val", true, true, true, 1},
     };
     for (const auto &c : cases) {

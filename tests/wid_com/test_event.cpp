@@ -85,9 +85,9 @@ TEST_F(WidEvent, KindsRunOnTheirLvglEvents)
 {
     const lv_event_code_t own = wid_com_event_get_own_code();
     ASSERT_GE((u32)own, (u32)_LV_EVENT_LAST);
-    const lv_event_code_t sent[] = {LV_EVENT_CLICKED,           LV_EVENT_PRESSED,       LV_EVENT_VALUE_CHANGED,
-                                    LV_EVENT_SCREEN_LOAD_START, LV_EVENT_SCREEN_LOADED, LV_EVENT_RELEASED,
-                                    LV_EVENT_LONG_PRESSED,      own};
+    const lv_event_code_t sent[] = {
+        LV_EVENT_CLICKED,       LV_EVENT_PRESSED,  LV_EVENT_VALUE_CHANGED, LV_EVENT_SCREEN_LOAD_START,
+        LV_EVENT_SCREEN_LOADED, LV_EVENT_RELEASED, LV_EVENT_LONG_PRESSED,  own};
     struct {
         u8 kind;
         lv_event_code_t runs_on; // _LV_EVENT_LAST: nothing attached
@@ -133,9 +133,15 @@ TEST(WidEventIds, LvglCodesMapToScriptIds)
         lv_event_code_t code;
         u8 id;
     } cases[] = {
-        {LV_EVENT_PRESSED, 1},          {LV_EVENT_LONG_PRESSED, 1}, {LV_EVENT_LONG_PRESSED_REPEAT, 1},
-        {LV_EVENT_VALUE_CHANGED, 4},    {LV_EVENT_CLICKED, 0},      {LV_EVENT_RELEASED, 0},
-        {LV_EVENT_SCREEN_LOADED, 0},    {LV_EVENT_PRESSING, 0},     {LV_EVENT_SCREEN_LOAD_START, 0},
+        {LV_EVENT_PRESSED, 1},
+        {LV_EVENT_LONG_PRESSED, 1},
+        {LV_EVENT_LONG_PRESSED_REPEAT, 1},
+        {LV_EVENT_VALUE_CHANGED, 4},
+        {LV_EVENT_CLICKED, 0},
+        {LV_EVENT_RELEASED, 0},
+        {LV_EVENT_SCREEN_LOADED, 0},
+        {LV_EVENT_PRESSING, 0},
+        {LV_EVENT_SCREEN_LOAD_START, 0},
         {(lv_event_code_t)(_LV_EVENT_LAST + 3), 0},
     };
     for (const auto &c : cases) {
@@ -304,12 +310,9 @@ TEST_F(WidRepeat, HoldTimesAndSettings)
         u32 hold;
         size_t runs;
     } cases[] = {
-        {"repeat 0 runs once", 1000, 0, 200, 1, 2000, 1},
-        {"an early release", 1000, 1, 200, 1, 900, 0},
-        {"lptime 150 without repeat", 150, 0, 200, 1, 1000, 0},
-        {"lptime 100 without repeat", 100, 0, 200, 1, 1000, 0},
-        {"lptime 300, period 50", 300, 1, 50, 1, 680, 6},
-        {"not a plain button", 1000, 1, 200, 2, 2000, 0},
+        {"repeat 0 runs once", 1000, 0, 200, 1, 2000, 1},       {"an early release", 1000, 1, 200, 1, 900, 0},
+        {"lptime 150 without repeat", 150, 0, 200, 1, 1000, 0}, {"lptime 100 without repeat", 100, 0, 200, 1, 1000, 0},
+        {"lptime 300, period 50", 300, 1, 50, 1, 680, 6},       {"not a plain button", 1000, 1, 200, 2, 2000, 0},
         {"global plain button", 1000, 0, 200, 0x101, 2000, 1},
     };
     for (const auto &c : cases) {
@@ -331,6 +334,17 @@ TEST_F(WidRepeat, AReleaseStartsTheCountAgain)
         EXPECT_GE(fired[0], 600u);
         EXPECT_LE(fired[0], 690u);
     }
+}
+
+// The estimate starts from the port's long-press time, whatever it is set to.
+TEST_F(WidRepeat, TheEstimateFollowsThePortsLongPressTime)
+{
+    lvgl_port_indev_get()->driver->long_press_time = 300;
+    repeat_button(1000, 0, 200);
+    std::vector<u32> fired = hold(1500);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0], 1000u);
+    EXPECT_LE(fired[0], 1090u);
 }
 
 // An object on no page of the finder (nor of the sleep screen) has no type: no repeat.

@@ -89,22 +89,22 @@ i32 wid_com_attr_val_get(const void *field, u8 type)
 {
     const u8 *p = static_cast<const u8 *>(field);
     switch (type) {
-    case WID_ATTR_I8:
-        return (i8)p[0];
-    case WID_ATTR_U8:
-        return p[0];
-    case WID_ATTR_I16:
-        return (i16)wid_rd_u16(p);
-    case WID_ATTR_U16:
-        return wid_rd_u16(p);
-    case WID_ATTR_I32:
-    case WID_ATTR_U32:
-    case WID_ATTR_STR:
-        return (i32)wid_rd_u32(p);
-    case WID_ATTR_ADDR:
-        return (i32)(u32)reinterpret_cast<uintptr_t>(field);
-    default:
-        return 0;
+        case WID_ATTR_I8:
+            return (i8)p[0];
+        case WID_ATTR_U8:
+            return p[0];
+        case WID_ATTR_I16:
+            return (i16)wid_rd_u16(p);
+        case WID_ATTR_U16:
+            return wid_rd_u16(p);
+        case WID_ATTR_I32:
+        case WID_ATTR_U32:
+        case WID_ATTR_STR:
+            return (i32)wid_rd_u32(p);
+        case WID_ATTR_ADDR:
+            return (i32)(u32) reinterpret_cast<uintptr_t>(field);
+        default:
+            return 0;
     }
 }
 
@@ -112,20 +112,20 @@ void wid_com_attr_val_set(void *field, u8 type, i32 value)
 {
     u8 *p = static_cast<u8 *>(field);
     switch (type) {
-    case WID_ATTR_I8:
-    case WID_ATTR_U8:
-        p[0] = (u8)value;
-        break;
-    case WID_ATTR_I16:
-    case WID_ATTR_U16:
-        wid_wr_u16(p, (u16)value);
-        break;
-    case WID_ATTR_I32:
-    case WID_ATTR_U32:
-        wid_wr_u32(p, (u32)value);
-        break;
-    default:
-        break;
+        case WID_ATTR_I8:
+        case WID_ATTR_U8:
+            p[0] = (u8)value;
+            break;
+        case WID_ATTR_I16:
+        case WID_ATTR_U16:
+            wid_wr_u16(p, (u16)value);
+            break;
+        case WID_ATTR_I32:
+        case WID_ATTR_U32:
+            wid_wr_u32(p, (u32)value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -164,9 +164,11 @@ void wid_com_attr_clamp(const wid_attr_dsc_t *table, u16 count, void *group)
 
 /* ---- name resolution ---- */
 
-i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const char *name,
-                      wid_var_ref_t *ref)
+i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const char *name, wid_var_ref_t *ref)
 {
+    if (table == nullptr || group == nullptr || name == nullptr || ref == nullptr) {
+        return -1;
+    }
     for (u16 i = 0; i < count; i++) {
         if (std::strcmp(table[i].name, name) != 0) {
             continue;
@@ -181,15 +183,18 @@ i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const
     return -1;
 }
 
-i32 wid_com_attr_group_find(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj,
-                            const char *name, wid_var_ref_t *ref)
+i32 wid_com_attr_group_find(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj, const char *name,
+                            wid_var_ref_t *ref)
 {
+    if (groups == nullptr || attr == nullptr || name == nullptr || ref == nullptr) {
+        return -1;
+    }
     ref->dsc = nullptr;
     ref->group = nullptr;
     for (u16 i = 0; i < count; i++) {
         const wid_attr_group_t *g = &groups[i];
         const char *rest = name;
-        size_t plen = std::strlen(g->prefix);
+        size_t plen = g->prefix != nullptr ? std::strlen(g->prefix) : 0;
         if (plen > 0) {
             if (std::strncmp(name, g->prefix, plen) != 0 || name[plen] != '.') {
                 continue;
@@ -345,25 +350,25 @@ void wid_com_bg_set(lv_obj_t *obj, u8 type, u16 value, lv_style_selector_t selec
     u8 opa = base_opa(obj);
     lv_obj_set_style_opa(obj, LV_OPA_COVER, LV_PART_MAIN | LV_STATE_DEFAULT);
     switch (type) {
-    case WID_BG_COLOR: {
-        lv_color_t c;
-        c.full = value;
-        lv_obj_set_style_bg_img_opa(obj, LV_OPA_TRANSP, selector);
-        lv_obj_set_style_bg_opa(obj, opa, selector);
-        lv_obj_set_style_bg_color(obj, c, selector);
-        break;
-    }
-    case WID_BG_PIC:
-    case WID_BG_PIC_ALT:
-        lv_obj_set_style_bg_opa(obj, LV_OPA_TRANSP, selector);
-        lv_obj_set_style_bg_img_opa(obj, opa, selector);
-        lv_obj_set_style_bg_img_src(obj, wid_com_pic_src((i16)value), selector);
-        lv_obj_set_style_bg_img_tiled(obj, type == WID_BG_PIC ? 2 : 3, selector);
-        break;
-    default:
-        lv_obj_set_style_bg_opa(obj, LV_OPA_TRANSP, selector);
-        lv_obj_set_style_bg_img_opa(obj, LV_OPA_TRANSP, selector);
-        break;
+        case WID_BG_COLOR: {
+            lv_color_t c;
+            c.full = value;
+            lv_obj_set_style_bg_img_opa(obj, LV_OPA_TRANSP, selector);
+            lv_obj_set_style_bg_opa(obj, opa, selector);
+            lv_obj_set_style_bg_color(obj, c, selector);
+            break;
+        }
+        case WID_BG_PIC:
+        case WID_BG_PIC_ALT:
+            lv_obj_set_style_bg_opa(obj, LV_OPA_TRANSP, selector);
+            lv_obj_set_style_bg_img_opa(obj, opa, selector);
+            lv_obj_set_style_bg_img_src(obj, wid_com_pic_src((i16)value), selector);
+            lv_obj_set_style_bg_img_tiled(obj, type == WID_BG_PIC ? 2 : 3, selector);
+            break;
+        default:
+            lv_obj_set_style_bg_opa(obj, LV_OPA_TRANSP, selector);
+            lv_obj_set_style_bg_img_opa(obj, LV_OPA_TRANSP, selector);
+            break;
     }
 }
 

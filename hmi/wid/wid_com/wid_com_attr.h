@@ -31,8 +31,14 @@ static inline u32 wid_rd_u32(const void *p)
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
-static inline void wid_wr_u16(void *p, u16 v) { std::memcpy(p, &v, sizeof(v)); }
-static inline void wid_wr_u32(void *p, u32 v) { std::memcpy(p, &v, sizeof(v)); }
+static inline void wid_wr_u16(void *p, u16 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+static inline void wid_wr_u32(void *p, u32 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
 
 /** Length of a base name, without its NUL. */
 #define WID_NAME_LEN 14
@@ -166,18 +172,18 @@ typedef struct wid_var_ref_t {
 #define WID_TAB_LEN(tab) ((u16)(sizeof(tab) / sizeof((tab)[0])))
 
 /** The common descriptor tables. */
-extern const wid_attr_dsc_t wid_com_base_tab[4];         /**< name, id, opa, touch */
-extern const wid_attr_dsc_t wid_com_type_pub_tab[2];     /**< type, pub, on a type-list entry */
-extern const wid_attr_dsc_t wid_com_coord_tab[4];        /**< x, y writable; w, h */
-extern const wid_attr_dsc_t wid_com_coord_fixed_tab[4];  /**< x, y, w, h, all read-only */
-extern const wid_attr_dsc_t wid_com_bg_color_tab[2];     /**< type, color */
-extern const wid_attr_dsc_t wid_com_bg_pic_tab[2];       /**< type, pic */
-extern const wid_attr_dsc_t wid_com_bg_none_tab[1];      /**< type */
-extern const wid_attr_dsc_t wid_com_bg2_color_tab[3];    /**< type, color, color2 */
-extern const wid_attr_dsc_t wid_com_bg2_pic_tab[3];      /**< type, pic, pic2 */
-extern const wid_attr_dsc_t wid_com_bg2_none_tab[1];     /**< type */
-extern const wid_attr_dsc_t wid_com_load_tab[3];         /**< type, time, mode */
-extern const wid_attr_dsc_t wid_com_anim_tab[4];         /**< type, time, mode, val: all read-only */
+extern const wid_attr_dsc_t wid_com_base_tab[4];        /**< name, id, opa, touch */
+extern const wid_attr_dsc_t wid_com_type_pub_tab[2];    /**< type, pub, on a type-list entry */
+extern const wid_attr_dsc_t wid_com_coord_tab[4];       /**< x, y writable; w, h */
+extern const wid_attr_dsc_t wid_com_coord_fixed_tab[4]; /**< x, y, w, h, all read-only */
+extern const wid_attr_dsc_t wid_com_bg_color_tab[2];    /**< type, color */
+extern const wid_attr_dsc_t wid_com_bg_pic_tab[2];      /**< type, pic */
+extern const wid_attr_dsc_t wid_com_bg_none_tab[1];     /**< type */
+extern const wid_attr_dsc_t wid_com_bg2_color_tab[3];   /**< type, color, color2 */
+extern const wid_attr_dsc_t wid_com_bg2_pic_tab[3];     /**< type, pic, pic2 */
+extern const wid_attr_dsc_t wid_com_bg2_none_tab[1];    /**< type */
+extern const wid_attr_dsc_t wid_com_load_tab[3];        /**< type, time, mode */
+extern const wid_attr_dsc_t wid_com_anim_tab[4];        /**< type, time, mode, val: all read-only */
 
 /** Powers of ten 10^0 .. 10^8, the scales of decimals. */
 extern const i32 wid_com_scale_tab[9];
@@ -198,12 +204,11 @@ void wid_com_attr_clamp_u16(void *value, const i32 range[3]);
 void wid_com_attr_clamp(const wid_attr_dsc_t *table, u16 count, void *group);
 /** The row named exactly `name`: fills ref's dsc, field and (for "str" and "path") size; 0, or -1 with
  *  ref untouched. */
-i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const char *name,
-                      wid_var_ref_t *ref);
+i32 wid_com_attr_find(const wid_attr_dsc_t *table, u16 count, void *group, const char *name, wid_var_ref_t *ref);
 /** Resolve a name through a type's group table: bare groups get the whole name, prefixed groups the rest
  *  after "prefix."; the first group that finds it wins (ref->group := its row). 0, or -1. */
-i32 wid_com_attr_group_find(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj,
-                            const char *name, wid_var_ref_t *ref);
+i32 wid_com_attr_group_find(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj, const char *name,
+                            wid_var_ref_t *ref);
 /** After a script changed ref->field: when attr, obj and ref are given, the attribute is writable and
  *  its group has an apply, apply the group to obj. */
 void wid_com_attr_group_set(const wid_attr_group_t *groups, u16 count, void *attr, lv_obj_t *obj,

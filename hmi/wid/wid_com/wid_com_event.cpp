@@ -64,14 +64,14 @@ lv_event_code_t wid_com_event_get_own_code(void)
 u8 wid_com_event_code_to_id(lv_event_code_t code)
 {
     switch (code) {
-    case LV_EVENT_PRESSED:
-    case LV_EVENT_LONG_PRESSED:
-    case LV_EVENT_LONG_PRESSED_REPEAT:
-        return WID_EVENT_ID_PRESS;
-    case LV_EVENT_VALUE_CHANGED:
-        return WID_EVENT_ID_VALUE;
-    default:
-        return WID_EVENT_ID_CLICK;
+        case LV_EVENT_PRESSED:
+        case LV_EVENT_LONG_PRESSED:
+        case LV_EVENT_LONG_PRESSED_REPEAT:
+            return WID_EVENT_ID_PRESS;
+        case LV_EVENT_VALUE_CHANGED:
+            return WID_EVENT_ID_VALUE;
+        default:
+            return WID_EVENT_ID_CLICK;
     }
 }
 
@@ -88,28 +88,28 @@ struct _lv_event_dsc_t *wid_com_event_attach(lv_obj_t *obj, const wid_event_t *e
         }
     }
     switch (kind) {
-    case WID_EVENT_KIND_CLICK:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_CLICKED, user);
-    case WID_EVENT_KIND_PRESS:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_PRESSED, user);
-    case WID_EVENT_KIND_OWN:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, s_wid_com_event.own_code, user);
-    case WID_EVENT_KIND_VALUE:
-    case WID_EVENT_KIND_END:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_VALUE_CHANGED, user);
-    case WID_EVENT_KIND_LOAD:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_SCREEN_LOAD_START, user);
-    case WID_EVENT_KIND_LOADED:
-        return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_SCREEN_LOADED, user);
-    case WID_EVENT_KIND_REPEAT: {
-        repeat_state_set(obj, LV_STYLE_ANIM_TIME, 0);
-        repeat_state_set(obj, LV_STYLE_ANIM_SPEED, 0);
-        struct _lv_event_dsc_t *dsc = lv_obj_add_event_cb(obj, event_repeat_cb, LV_EVENT_LONG_PRESSED_REPEAT, user);
-        lv_obj_add_event_cb(obj, event_release_cb, LV_EVENT_RELEASED, user);
-        return dsc;
-    }
-    default:
-        return nullptr;
+        case WID_EVENT_KIND_CLICK:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_CLICKED, user);
+        case WID_EVENT_KIND_PRESS:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_PRESSED, user);
+        case WID_EVENT_KIND_OWN:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, s_wid_com_event.own_code, user);
+        case WID_EVENT_KIND_VALUE:
+        case WID_EVENT_KIND_END:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_VALUE_CHANGED, user);
+        case WID_EVENT_KIND_LOAD:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_SCREEN_LOAD_START, user);
+        case WID_EVENT_KIND_LOADED:
+            return lv_obj_add_event_cb(obj, event_dispatch_cb, LV_EVENT_SCREEN_LOADED, user);
+        case WID_EVENT_KIND_REPEAT: {
+            repeat_state_set(obj, LV_STYLE_ANIM_TIME, 0);
+            repeat_state_set(obj, LV_STYLE_ANIM_SPEED, 0);
+            struct _lv_event_dsc_t *dsc = lv_obj_add_event_cb(obj, event_repeat_cb, LV_EVENT_LONG_PRESSED_REPEAT, user);
+            lv_obj_add_event_cb(obj, event_release_cb, LV_EVENT_RELEASED, user);
+            return dsc;
+        }
+        default:
+            return nullptr;
     }
 }
 

@@ -61,8 +61,9 @@ lv_event_code_t wid_com_event_get_own_code(void);
 /** The script event id of an LVGL event: presses 1, value changed 4, all else 0. */
 u8 wid_com_event_code_to_id(lv_event_code_t code);
 /**
- * Attach an event record to the object's LVGL event of `kind` (WID_EVENT_KIND_). The record must live
- * as long as the object. @return the dispatcher's descriptor; null for null arguments or other kinds
+ * Attach an event record to the object's LVGL event of `kind` (WID_EVENT_KIND_). The object's user
+ * data (its record, whose id decides the click beep) is set before; the record must live as long as
+ * the object. @return the dispatcher's descriptor; null for null arguments or other kinds
  */
 struct _lv_event_dsc_t *wid_com_event_attach(lv_obj_t *obj, const wid_event_t *evnt, u8 kind);
 /** Run the record's code for the object on its page (the shown sleep page for its widgets, with the
