@@ -49,13 +49,13 @@ TEST(DllExports, QrEncodingIsForwardedUnchanged)
     }
 }
 
-TEST(DllExports, CompileCheckPassesEveryText)
+// Before any start-up there is no page to check against.
+TEST(DllExports, CompileCheckWithoutAPackageCannotLoadThePage)
 {
     dll_c_compile_res_t r = lib().c_compile(0, "n0.val=1\r\n", 1);
-    EXPECT_EQ(r.line, 0);
-    EXPECT_EQ(r.error, 0);
-    ASSERT_NE(r.message, nullptr);
-    EXPECT_STREQ(r.message, "");
+    EXPECT_EQ(r.line, -1);
+    EXPECT_EQ(r.error, 13);
+    EXPECT_EQ(r.message, nullptr);
 }
 
 TEST(DllExports, NullBuffersAndNoOpsAreHarmless)
@@ -272,6 +272,8 @@ TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
         ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
         ASSERT_EQ(lib().page_dis_start(0), 0);
     }
+    // A started display holds its timers and page: the figures are compared without one.
+    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
