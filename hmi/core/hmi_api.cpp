@@ -194,19 +194,25 @@ static void _hmi_api_click_run(lv_obj_t *obj, lv_event_code_t code)
     }
 }
 
-// After every run: carry out the queued events.
+// After every run: carry out the events queued so far. They are taken out first, so that the runs they
+// start (whose own drains take what those queue) never see the rest of this batch.
 static void _hmi_api_evt_handle(i32 result)
 {
     (void)result;
     if (s_api.queue == nullptr) {
         return;
     }
-    hmi_api_evt_t evt;
-    while (hmi_os_queue_recv(s_api.queue, &evt, 0) == 0) {
-        if (evt.handler == hmi_api_page) {
-            hmi_page_request((u16)evt.data[0]);
-        } else if (evt.handler == hmi_api_click) {
-            _hmi_api_click_run((lv_obj_t *)evt.data[0], (lv_event_code_t)evt.data[1]);
+    hmi_api_evt_t batch[HMI_API_EVT_NUM];
+    u32 n = 0;
+    while (n < HMI_API_EVT_NUM && hmi_os_queue_recv(s_api.queue, &batch[n], 0) == 0) {
+        n++;
+    }
+    for (u32 i = 0; i < n; i++) {
+        const hmi_api_evt_t *evt = &batch[i];
+        if (evt->handler == hmi_api_page) {
+            hmi_page_request((u16)evt->data[0]);
+        } else if (evt->handler == hmi_api_click) {
+            _hmi_api_click_run((lv_obj_t *)evt->data[0], (lv_event_code_t)evt->data[1]);
         }
     }
 }

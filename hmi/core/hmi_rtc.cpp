@@ -2,7 +2,16 @@
 #include "hmi/core/hmi_rtc.h"
 
 #include "board/board_dev.h"
+#include "hmi/core/hmi_page_dis.h"
+#include "hmi/core/hmi_screen_sleep.h"
+#include "hmi/core/hmi_var_find.h"
+#include "hmi/wid/hmi_wid/wid_guage.h"
+#include "hmi/wid/hmi_wid/wid_rtc.h"
 #include "lvgl.h"
+
+// The widget types that show the clock.
+#define HMI_RTC_WID_GUAGE 7
+#define HMI_RTC_WID_RTC 34
 
 typedef struct {
     lv_timer_t *timer;
@@ -70,6 +79,24 @@ struct tm hmi_rtc_get_time(void)
     return s_rtc.time;
 }
 
+// Hand the reading to the clock widgets and clock-hand gauges of a page, in type-list order.
+static void _hmi_rtc_page_update(const hmi_page_t *page)
+{
+    hmi_page_walk_t walk;
+    hmi_page_walk_begin(&walk, page);
+    while (hmi_page_walk_next(&walk) == 1) {
+        if (walk.obj == nullptr) {
+            continue;
+        }
+        if (walk.type == HMI_RTC_WID_RTC) {
+            wid_rtc_update(walk.obj, &s_rtc.time);
+        } else if (walk.type == HMI_RTC_WID_GUAGE) {
+            wid_guage_rtc_update(walk.obj, &s_rtc.time);
+        }
+    }
+}
+
+// Without a clock device the reading keeps its last value.
 static void _hmi_rtc_tick(lv_timer_t *timer)
 {
     (void)timer;
@@ -77,4 +104,9 @@ static void _hmi_rtc_tick(lv_timer_t *timer)
     if (rtc != nullptr) {
         rtc->ops->get(rtc, &s_rtc.time);
     }
+    if (hmi_screen_sleep_check() == 0) {
+        _hmi_rtc_page_update(hmi_var_find_use_sleep_page());
+        hmi_var_find_use_cur_page();
+    }
+    _hmi_rtc_page_update(hmi_page_get_cur());
 }
