@@ -23,21 +23,13 @@
 #include "lv_driver/lvgl_port_indev.h"
 
 /** A complete row: the type's seven operations from its header. */
-#define HMI_WID_ROW(t, size, vis)                                                                                      \
-    {                                                                                                                  \
-        size, vis, wid_##t##_attr_init, wid_##t##_create, wid_##t##_attr_free, wid_##t##_var_find, wid_##t##_var_set,  \
-            wid_##t##_start, wid_##t##_pic_cache, #t                                                                   \
-    }
+#define HMI_WID_ROW(t, size, vis)                                                                                  \
+    {size,          vis,           wid_##t##_attr_init, wid_##t##_create, wid_##t##_attr_free, wid_##t##_var_find, \
+     wid_##t##_var_set, wid_##t##_start, wid_##t##_pic_cache, #t}
 /** A type not built yet: walked over by its size, nothing else. */
-#define HMI_WID_PENDING(nm, size, vis)                                                                                 \
-    {                                                                                                                  \
-        size, vis, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nm                                   \
-    }
+#define HMI_WID_PENDING(nm, size, vis) {size, vis, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nm}
 /** An id that names no type. */
-#define HMI_WID_EMPTY                                                                                                  \
-    {                                                                                                                  \
-        0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr                                   \
-    }
+#define HMI_WID_EMPTY {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 
 const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(page, 71, 1),
