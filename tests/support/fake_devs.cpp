@@ -27,6 +27,10 @@ struct {
     int rtc_sets = 0;
     std::atomic<int> beeps{0};
     std::atomic<uint32_t> freq{0};
+    std::atomic<int> volume{-1};
+    std::atomic<int> touch_x{0}, touch_y{0};
+    std::atomic<bool> touch_down{false};
+    drv_touch_t *saved_touch = nullptr;
     drv_rtc_t *saved_rtc = nullptr;
     drv_beep_t *saved_beep = nullptr;
 } s;
@@ -61,7 +65,10 @@ int a_pause(const hmi_media_src_t *src)
     return 0;
 }
 void a_set_end_cb(hmi_media_end_cb_t, void *) {}
-void a_set_volume(u8) {}
+void a_set_volume(u8 v)
+{
+    s.volume = v;
+}
 void a_set_loop(const hmi_media_src_t *src, u8 on)
 {
     audio_log("loop", src, on);
@@ -152,6 +159,24 @@ void b_set(drv_beep_t *, u32 freq)
 constexpr drv_beep_ops_t kBeepOps = {b_on, b_off, b_set};
 drv_beep_t g_beep = {&kBeepOps};
 
+int t_reserved(drv_touch_t *)
+{
+    return -1;
+}
+int t_read(drv_touch_t *, drv_touch_point_t *out, int count)
+{
+    if (count != 1) {
+        return -1;
+    }
+    out->state = s.touch_down ? DRV_TOUCH_STATE_PRESSED : DRV_TOUCH_STATE_RELEASED;
+    out->x = (i16)s.touch_x.load();
+    out->y = (i16)s.touch_y.load();
+    return 0;
+}
+
+constexpr drv_touch_ops_t kTouchOps = {t_reserved, t_read};
+drv_touch_t g_touch = {&kTouchOps, 0, 0, 0};
+
 } // namespace
 
 void install()
@@ -169,6 +194,7 @@ void install()
     s.video_state = 0;
     s.beeps = 0;
     s.freq = 0;
+    s.volume = -1;
     hmi_audio_register(&kAudio);
     hmi_video_register(&kVideo);
     g_lcd.width = hmi_lcd_get() != nullptr ? hmi_lcd_get()->width : 0;
@@ -177,6 +203,9 @@ void install()
     board_dev_t *dev = board_dev_get();
     s.saved_rtc = dev->rtc;
     s.saved_beep = dev->beep;
+    s.saved_touch = dev->touch;
+    s.touch_down = false;
+    dev->touch = &g_touch;
     dev->rtc = &g_rtc;
     dev->beep = &g_beep;
     hmi_beep_init();
@@ -187,7 +216,15 @@ void uninstall()
     board_dev_t *dev = board_dev_get();
     dev->rtc = s.saved_rtc;
     dev->beep = s.saved_beep;
+    dev->touch = s.saved_touch;
     hmi_beep_init();
+}
+
+void set_touch(bool pressed, int x, int y)
+{
+    s.touch_x = x;
+    s.touch_y = y;
+    s.touch_down = pressed;
 }
 
 std::vector<audio_call> audio_calls()
@@ -255,6 +292,11 @@ int rtc_sets()
 int beeps()
 {
     return s.beeps.load();
+}
+
+int volume()
+{
+    return s.volume.load();
 }
 
 uint32_t beep_freq()

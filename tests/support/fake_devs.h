@@ -1,7 +1,7 @@
 /**
  * @file fake_devs.h
- * Test support: recording stand-ins for the sound player, the video state, the backlight, the clock
- * and the beeper, installed over a running library (in-process) and removed again.
+ * Test support: recording stand-ins for the sound player, the video state, the backlight, the clock,
+ * the beeper and the touch device, installed over a running library (in-process) and removed again.
  */
 #pragma once
 
@@ -36,6 +36,9 @@ void set_audio_play_result(int result);
 /** What the video player's state query answers. */
 void set_video_state(uint8_t state);
 
+/** The last volume the sound player was given; -1 when none since install. */
+int volume();
+
 /** The last backlight level set; -1 when none since install. */
 int backlight();
 /** Levels set since install, in order. */
@@ -47,6 +50,9 @@ void set_rtc(std::optional<struct tm> now);
 struct tm rtc_time();
 /** Set operations since install or set_rtc. */
 int rtc_sets();
+
+/** The touch device's state: pressed at (x, y), or released (installed in place of the window's). */
+void set_touch(bool pressed, int x = 0, int y = 0);
 
 /** Beeps started since install, and the last frequency set. */
 int beeps();
