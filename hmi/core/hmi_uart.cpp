@@ -9,8 +9,10 @@
 #include <shared_mutex>
 
 #include "hmi/c_parser/c_parser.h"
+#include "hmi/core/hmi_screen_sleep.h"
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart_chart_dtu.h"
+#include "hmi/core/hmi_var_find.h"
 #include "hmi/port/hmi_os.h"
 
 // Command lines run scripts, whose nesting goes deep: the receive task gets the interpreter's stack.
@@ -274,7 +276,12 @@ static void _hmi_cmd_exec(char *line)
     if (hmi_os_thread_lock() != 0) {
         return;
     }
-    const i32 res = c_parser_run_cmd(line);
+    i32 res;
+    {
+        // While the sleep screen shows, names in the line are the sleep page's.
+        hmi_var_find_sleep_scope scope(hmi_screen_sleep_check() == 0);
+        res = c_parser_run_cmd(line);
+    }
     if (res != 0) {
         _hmi_uart_send_code("err", res);
     }

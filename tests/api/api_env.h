@@ -5,7 +5,8 @@
  * and beeper are recording fakes.
  *
  * Page 0 "page0": p1 (id 1, val 0..1000, txt of 32), p2 (id 2), cb (id 3, the probe in row 3) and ch
- * (id 4, the probe in row 8); page 1 "page1": the global probe g1 (id 1); page 2 the sleep page "sleep".
+ * (id 4, the probe in row 8); page 1 "page1": the global probe g1 (id 1); page 2 the sleep page "sleep"
+ * with the probe s1 (id 1).
  * Sound 3 exists.
  */
 #pragma once
@@ -39,6 +40,7 @@ struct codes {
     uint8_t sleep_trig = 3;
     uint16_t sleep_time = 65535;
     uint8_t sleep_bl = 30;
+    uint8_t start_page = 0;
 };
 
 pkgw::package package(const codes &c = {});
@@ -95,7 +97,8 @@ inline pkgw::package package(const codes &c)
     sleep.trig = c.sleep_trig;
     sleep.time = c.sleep_time;
     sleep.bl = c.sleep_bl;
-    p.pages.push_back({.widgets = {pkgw::screen_record(sleep)}});
+    p.pages.push_back({.widgets = {pkgw::screen_record(sleep), probe::record({.name = "s1", .id = 1})}});
+    p.cfg.pid = c.start_page;
     return p;
 }
 
@@ -115,7 +118,9 @@ inline void Runtime::SetUp()
     ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
     fake_devs::install();
     dll_page_dis_start(0);
-    ASSERT_TRUE(wait_page(0));
+    if (package_codes().start_page == 0) {
+        ASSERT_TRUE(wait_page(0));
+    }
     uart_capture::clear();
 }
 

@@ -20,6 +20,8 @@ std::string getn(long v)
 TEST_F(SysVar, EveryNameReads)
 {
     fake_devs::set_rtc(fake_devs::date(2024, 3, 5, 6, 7, 8, 2));
+    // The random range lives as long as the process: 0..0 is the range before any "randset".
+    run("randset(0, 0);");
     const struct {
         const char *name;
         long value;
