@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -14,6 +15,8 @@
 #include "board/pc/dll_api/dll_main.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
+#include "support/wait.h"
+#include "support/uart_capture.h"
 
 namespace {
 
@@ -120,6 +123,94 @@ TEST_F(Restart, HostInitDuringRestarts)
         dll_page_dis_start(0);
     }
     EXPECT_EQ(dll_main_destroy(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The "reset" command over the serial link: the runtime comes back with the start page and answers.
+class ResetCommand : public Restart {
+  protected:
+    void SetUp() override
+    {
+        uart_capture::clear();
+        dll_uart_send_register(uart_capture::ch1);
+        dll_uart2_send_register(uart_capture::ch2);
+        Restart::SetUp();
+        ASSERT_TRUE(uart_capture::wait_for("-pid:0\r\n", 2));
+    }
+    void TearDown() override
+    {
+        Restart::TearDown();
+        dll_uart_send_register(nullptr);
+        dll_uart2_send_register(nullptr);
+    }
+    static void send(const std::string &line)
+    {
+        const std::string bytes = line + "\r\n";
+        dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
+    }
+    // One reset: the start page is announced again, then a line answers.
+    static bool reset_once(int n)
+    {
+        uart_capture::clear();
+        send("reset();");
+        if (!wait_count("restart done", (size_t)n) || !uart_capture::wait_for("-pid:0\r\n", 2)) {
+            return false;
+        }
+        send("get(1);");
+        return uart_capture::wait_for("-getn:1;\r\n");
+    }
+};
+
+TEST_F(ResetCommand, ResetShowsTheStartPageAgainAndAnswers)
+{
+    ASSERT_TRUE(reset_once(1));
+    EXPECT_EQ(uart_capture::text(2), "-pid:0\r\n");
+}
+
+// The pool's blocks settle into two placements that alternate from one start-up to the next: the
+// figures are compared an even number of resets apart.
+TEST_F(ResetCommand, ResetsKeepPoolFilesAndThreads)
+{
+    ASSERT_TRUE(reset_once(1));
+    ASSERT_TRUE(reset_once(2));
+    const uint32_t mem = dll_get_mem_remain_size();
+    const size_t fds = entries("/proc/self/fd");
+    const size_t threads = entries("/proc/self/task");
+    for (int i = 3; i <= 52; i++) {
+        ASSERT_TRUE(reset_once(i)) << i;
+    }
+    // The refresh thread may be inside a step that allocates for a moment.
+    EXPECT_TRUE(wait_until([&] { return dll_get_mem_remain_size() == mem; }, 10));
+    EXPECT_EQ(entries("/proc/self/fd"), fds);
+    EXPECT_EQ(entries("/proc/self/task"), threads);
+}
+
+// Bytes keep coming from a host thread while the restarts tear the link down and set it up again.
+TEST_F(ResetCommand, BytesAcrossRestarts)
+{
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        while (!stop.load()) {
+            send("get(2);");
+        }
+    });
+    for (int i = 1; i <= 20; i++) {
+        dll_main_request_restart();
+        ASSERT_TRUE(wait_count("restart done", (size_t)i)) << i;
+    }
+    stop.store(true);
+    host.join();
+    // The flood filled the receive queue (bytes were dropped, lines cut): a line gets through once it
+    // has drained.
+    EXPECT_TRUE(wait_until(
+        [] {
+            send("get(1);");
+            return uart_capture::text().find("-getn:1;\r\n") != std::string::npos;
+        },
+        60, 200));
 }
 
 } // namespace
