@@ -14,6 +14,7 @@
 #include "hmi/core/hmi_uart_chart_dtu.h"
 #include "hmi/core/hmi_var_find.h"
 #include "hmi/port/hmi_os.h"
+#include "hmi/port/player/hmi_player.h"
 
 // Command lines run scripts, whose nesting goes deep: the receive task gets the interpreter's stack.
 #define HMI_UART_RX_STACK (1024u * 1024u)
@@ -22,6 +23,8 @@
 #define HMI_UART_TX_PRIORITY 5
 // Room of a formatted "err:" or "war:" line.
 #define HMI_UART_CODE_MSG_MAX 16
+// The player's warning: a sound that could not be started.
+#define HMI_UART_WAR_PLAY 132
 // How long a sender sleeps before it looks for room in the full transmit queue again.
 #define HMI_UART_ROOM_POLL_MS 1
 
@@ -61,6 +64,7 @@ static hmi_cmd_t s_cmd;
 static void _hmi_task_uart_rx(void *arg);
 static void _hmi_task_uart_tx(void *arg);
 static void _hmi_uart_war(i32 code);
+static void _hmi_uart_play_err(void);
 
 i32 hmi_uart_init(void)
 {
@@ -240,6 +244,7 @@ u8 hmi_uart_get_mode(void)
 void hmi_cmd_init(void)
 {
     s_cmd = {};
+    hmi_player_set_err_cb(_hmi_uart_play_err);
     c_parser_set_war_cb(_hmi_uart_war);
 }
 
@@ -268,6 +273,12 @@ static void _hmi_uart_war(i32 code)
     if (code != 0) {
         _hmi_uart_send_code("war", code);
     }
+}
+
+// A sound the player could not start: warning 132 to the host.
+static void _hmi_uart_play_err(void)
+{
+    _hmi_uart_war(HMI_UART_WAR_PLAY);
 }
 
 // Run one line under the global lock; a lock refused to a stopping task drops the line.

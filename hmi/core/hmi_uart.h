@@ -66,7 +66,8 @@ void hmi_uart_mode_reset(void);
 /** The mode in force (HMI_UART_MODE_). */
 u8 hmi_uart_get_mode(void);
 
-/** Clear the command-line state and install the warning sink ("war:%d;\r\n"). Part of hmi_uart_init. */
+/** Clear the command-line state, install the warning sink ("war:%d;\r\n") and the media player's error
+ * hook (warning 132). Part of hmi_uart_init. */
 void hmi_cmd_init(void);
 /** Install the hook called with `arg` after every executed command line, under the global lock; a null
  * fn is ignored. Cleared by hmi_cmd_init. */
