@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -386,6 +391,43 @@ TEST_F(Commands, BeepReachesTheBeeper)
 {
     EXPECT_EQ(run("beep(10, 1000);"), "");
     EXPECT_TRUE(wait_until([] { return fake_devs::beeps() == 1; }, 30));
+}
+
+} // namespace
+
+namespace {
+
+// A megabyte of the fuzz seeds' lines and bytes in random order, as fast as the host can push it; the
+// receive queue drops what does not fit, lines are cut. Afterwards a line is answered again.
+TEST_F(Commands, MegabyteFloodLeavesTheLinkWorking)
+{
+    std::vector<std::string> seeds;
+    for (const auto &e :
+         std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path() / "../fuzz/corpus/uart")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(seeds.empty());
+    std::string flood;
+    uint32_t r = 12345;
+    while (flood.size() < (1u << 20)) {
+        r = r * 1103515245u + 12345u;
+        const std::string &s = seeds[(r >> 8) % seeds.size()];
+        // Neither a restart, deaf update mode nor an endless loop: they are tested on their own.
+        if (s.find("reset") == std::string::npos && s.find("update") == std::string::npos &&
+            s.find("while") == std::string::npos) {
+            flood += s;
+        }
+    }
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(flood.data()), (uint32_t)flood.size());
+    EXPECT_TRUE(wait_until(
+        [] {
+            uart_capture::clear();
+            feed("get(424242);");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return uart_capture::text().find("-getn:424242;\r\n") != std::string::npos;
+        },
+        60, 100));
 }
 
 } // namespace
