@@ -126,8 +126,8 @@ inline void Runtime::SetUp()
 
 inline void Runtime::TearDown()
 {
-    dll_main_destroy();
     fake_devs::uninstall();
+    dll_main_destroy();
     dll_uart_send_register(nullptr);
     dll_uart2_send_register(nullptr);
     for (auto &r : rows_) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "board/pc/dll_api/dll_main.h"
+#include "components/utilities/mem/qel_mem.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 #include "support/wait.h"
@@ -170,20 +171,20 @@ TEST_F(ResetCommand, ResetShowsTheStartPageAgainAndAnswers)
     EXPECT_EQ(uart_capture::text(2), "-pid:0\r\n");
 }
 
-// The pool's blocks settle into two placements that alternate from one start-up to the next: the
-// figures are compared an even number of resets apart.
+// The pool is compared by its blocks in use: where a start-up's blocks land (and so the bytes their
+// headers and the grown ones take) differs from one start-up to the next.
 TEST_F(ResetCommand, ResetsKeepPoolFilesAndThreads)
 {
     ASSERT_TRUE(reset_once(1));
     ASSERT_TRUE(reset_once(2));
-    const uint32_t mem = dll_get_mem_remain_size();
+    const uint32_t blocks = qel_mem_get_block_count();
     const size_t fds = entries("/proc/self/fd");
     const size_t threads = entries("/proc/self/task");
     for (int i = 3; i <= 52; i++) {
         ASSERT_TRUE(reset_once(i)) << i;
     }
     // The refresh thread may be inside a step that allocates for a moment.
-    EXPECT_TRUE(wait_until([&] { return dll_get_mem_remain_size() == mem; }, 10));
+    EXPECT_TRUE(wait_until([&] { return qel_mem_get_block_count() == blocks; }, 10));
     EXPECT_EQ(entries("/proc/self/fd"), fds);
     EXPECT_EQ(entries("/proc/self/task"), threads);
 }

@@ -9,6 +9,7 @@
 #include "hmi/port/hmi_audio.h"
 #include "hmi/port/hmi_beep.h"
 #include "hmi/port/hmi_lcd.h"
+#include "hmi/port/hmi_os.h"
 #include "hmi/port/hmi_video.h"
 
 namespace fake_devs {
@@ -195,6 +196,10 @@ void install()
     s.beeps = 0;
     s.freq = 0;
     s.volume = -1;
+    // The beep service reads its device when it starts; the refresh thread reads the bindings and the
+    // device table under the global lock.
+    hmi_beep_deinit();
+    hmi_os_thread_lock();
     hmi_audio_register(&kAudio);
     hmi_video_register(&kVideo);
     g_lcd.width = hmi_lcd_get() != nullptr ? hmi_lcd_get()->width : 0;
@@ -208,16 +213,19 @@ void install()
     dev->touch = &g_touch;
     dev->rtc = &g_rtc;
     dev->beep = &g_beep;
+    hmi_os_thread_unlock();
     hmi_beep_init();
 }
 
 void uninstall()
 {
+    hmi_beep_deinit();
+    hmi_os_thread_lock();
     board_dev_t *dev = board_dev_get();
     dev->rtc = s.saved_rtc;
     dev->beep = s.saved_beep;
     dev->touch = s.saved_touch;
-    hmi_beep_init();
+    hmi_os_thread_unlock();
 }
 
 void set_touch(bool pressed, int x, int y)
@@ -268,13 +276,18 @@ std::vector<int> backlight_levels()
 
 void set_rtc(std::optional<struct tm> now)
 {
-    std::lock_guard<std::mutex> lk(s.mx);
-    s.rtc_on = now.has_value();
-    s.rtc_sets = 0;
-    if (now) {
-        s.now = *now;
+    {
+        std::lock_guard<std::mutex> lk(s.mx);
+        s.rtc_on = now.has_value();
+        s.rtc_sets = 0;
+        if (now) {
+            s.now = *now;
+        }
     }
+    // The clock's readers hold the global lock and then take the record's mutex: not the other way round.
+    hmi_os_thread_lock();
     board_dev_get()->rtc = s.rtc_on ? &g_rtc : nullptr;
+    hmi_os_thread_unlock();
 }
 
 struct tm rtc_time()

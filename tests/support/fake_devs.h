@@ -24,7 +24,8 @@ struct audio_call {
 /** Register the fakes (sound and video players, LCD) and put the clock and the beeper into the board's
  * device table (the beep service is restarted to use it). Every record is cleared. */
 void install();
-/** Put the board's own clock and beeper back and restart the beep service. */
+/** Stop the beep service and put the board's own clock, beeper and touch device back in the table
+ * (before the library is torn down; its next start-up starts the service again). */
 void uninstall();
 
 std::vector<audio_call> audio_calls();
