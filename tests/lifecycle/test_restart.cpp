@@ -14,6 +14,9 @@
 
 #include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/mem/qel_mem.h"
+#include "hmi/core/hmi_page_dis.h"
+#include "hmi/port/hmi_os.h"
+#include "lvgl.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 #include "support/wait.h"
@@ -54,6 +57,24 @@ bool wait_count(const std::string &needle, size_t n)
     return true;
 }
 
+// Blocks in use once the refresh thread has shown the start page after a restart and the screen it
+// replaced is gone (the bytes depend on
+// where the blocks land, the blocks do not).
+uint32_t blocks_when_shown()
+{
+    EXPECT_TRUE(wait_until(
+        [] {
+            hmi_os_thread_lock();
+            lv_disp_t *disp = lv_disp_get_default();
+            const bool shown = hmi_page_get_shown() == 0 && hmi_page_is_requested() == 0 &&
+                               lv_anim_count_running() == 0 && (disp == nullptr || disp->prev_scr == nullptr);
+            hmi_os_thread_unlock();
+            return shown;
+        },
+        30));
+    return qel_mem_get_block_count();
+}
+
 size_t entries(const char *path)
 {
     size_t n = 0;
@@ -90,14 +111,14 @@ TEST_F(Restart, RepeatedRestartsLeakNothing)
 {
     dll_main_request_restart();
     ASSERT_TRUE(wait_count("restart done", 1));
-    const uint32_t mem = dll_get_mem_remain_size();
+    const uint32_t blocks = blocks_when_shown();
     const size_t fds = entries("/proc/self/fd");
     const size_t threads = entries("/proc/self/task");
     for (size_t i = 2; i <= 201; i++) {
         dll_main_request_restart();
         ASSERT_TRUE(wait_count("restart done", i)) << i;
     }
-    EXPECT_EQ(dll_get_mem_remain_size(), mem);
+    EXPECT_EQ(blocks_when_shown(), blocks);
     EXPECT_EQ(entries("/proc/self/fd"), fds);
     EXPECT_EQ(entries("/proc/self/task"), threads);
 }
