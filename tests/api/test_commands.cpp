@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <string>
 #include <vector>
@@ -37,10 +34,11 @@ struct reply_case {
 
 class Commands : public Runtime {};
 
-TEST_F(Commands, RepliesWarningsAndErrors)
+// Every command's answers: replies, warnings and errors of one line each.
+const std::vector<reply_case> &reply_cases()
 {
     const std::string deep = std::string(200, '(') + "1" + std::string(200, ')');
-    const reply_case cases[] = {
+    static const std::vector<reply_case> cases = {
         {"get(7);", "-getn:7;\r\n"},
         {"get(\"ab\");", "-gets:ab;\r\n"},
         {"get(p1);", err(4)},
@@ -114,7 +112,12 @@ TEST_F(Commands, RepliesWarningsAndErrors)
         {"get(1/0);", err(11)},
         {"get(" + deep + ");", err(13)},
     };
-    for (const reply_case &c : cases) {
+    return cases;
+}
+
+TEST_F(Commands, RepliesWarningsAndErrors)
+{
+    for (const reply_case &c : reply_cases()) {
         EXPECT_EQ(run(c.line), c.reply) << c.line;
     }
 }
@@ -397,27 +400,23 @@ TEST_F(Commands, BeepReachesTheBeeper)
 
 namespace {
 
-// A megabyte of the fuzz seeds' lines and bytes in random order, as fast as the host can push it; the
+// A megabyte of the command lines in random order, as fast as the host can push it; the
 // receive queue drops what does not fit, lines are cut. Afterwards a line is answered again.
 TEST_F(Commands, MegabyteFloodLeavesTheLinkWorking)
 {
     std::vector<std::string> seeds;
-    for (const auto &e :
-         std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path() / "../fuzz/corpus/uart")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (const reply_case &c : reply_cases()) {
+        seeds.push_back(c.line + "\r\n");
     }
-    ASSERT_FALSE(seeds.empty());
+    // Cut lines and lone line ends too.
+    seeds.push_back("get(\"a");
+    seeds.push_back("\r\n");
     std::string flood;
     uint32_t r = 12345;
     while (flood.size() < (1u << 20)) {
         r = r * 1103515245u + 12345u;
         const std::string &s = seeds[(r >> 8) % seeds.size()];
-        // Neither a restart, deaf update mode nor an endless loop: they are tested on their own.
-        if (s.find("reset") == std::string::npos && s.find("update") == std::string::npos &&
-            s.find("while") == std::string::npos) {
-            flood += s;
-        }
+        flood += s;
     }
     dll_uart_recv(reinterpret_cast<const uint8_t *>(flood.data()), (uint32_t)flood.size());
     EXPECT_TRUE(wait_until(

@@ -8,6 +8,7 @@
 
 #include "api/api_env.h"
 #include "board/pc/dll_api/c_compile.h"
+#include "components/utilities/mem/qel_mem.h"
 
 namespace {
 
@@ -107,24 +108,26 @@ TEST_F(Compile, UnloadablePageThenAValidOne)
     dll_debug_log_out_register(nullptr);
 }
 
+// Counted in pool blocks with the refresh stopped: its steps allocate for a moment.
 TEST_F(Compile, OnePageIsLoadedOnceAnotherFreesIt)
 {
-    const uint32_t before = dll_get_mem_remain_size();
+    dll_stop_ref();
+    const uint32_t before = qel_mem_get_block_count();
     ASSERT_EQ(dll_c_compile(0, "get(p1.val);", 0).error, 0);
-    const uint32_t loaded = dll_get_mem_remain_size();
-    EXPECT_LT(loaded, before);
+    const uint32_t loaded = qel_mem_get_block_count();
+    EXPECT_GT(loaded, before);
     ASSERT_EQ(dll_c_compile(0, "get(p2.val);", 0).error, 0);
-    EXPECT_EQ(dll_get_mem_remain_size(), loaded);
+    EXPECT_EQ(qel_mem_get_block_count(), loaded);
     // Another page frees the first; an unloadable one keeps what is cached.
     ASSERT_EQ(dll_c_compile(1, "get(1);", 0).error, 0);
     ASSERT_EQ(dll_c_compile(0, "get(1);", 0).error, 0);
-    EXPECT_EQ(dll_get_mem_remain_size(), loaded);
+    EXPECT_EQ(qel_mem_get_block_count(), loaded);
     EXPECT_EQ(dll_c_compile(99, "get(1);", 0).error, 13);
-    EXPECT_EQ(dll_get_mem_remain_size(), loaded);
+    EXPECT_EQ(qel_mem_get_block_count(), loaded);
     EXPECT_EQ(dll_c_compile(0, "get(p1.val);", 0).error, 0);
-    EXPECT_EQ(dll_get_mem_remain_size(), loaded);
+    EXPECT_EQ(qel_mem_get_block_count(), loaded);
     c_compile_deinit();
-    EXPECT_EQ(dll_get_mem_remain_size(), before);
+    EXPECT_EQ(qel_mem_get_block_count(), before);
 }
 
 TEST_F(Compile, TheMessageOutlivesAFailingSerialLine)

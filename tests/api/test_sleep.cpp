@@ -269,6 +269,7 @@ TEST_F(Sleep, LinesWhileAsleepNameTheSleepPage)
     hmi_os_thread_unlock();
     advance(30);
     EXPECT_FALSE(asleep());
+    ASSERT_TRUE(uart_capture::wait_for("-prints:exit;\r\n"));
     EXPECT_EQ(run("get(s1.val);"), "err:1;\r\n");
 }
 
