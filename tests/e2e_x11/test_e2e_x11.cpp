@@ -14,6 +14,7 @@
 
 #include "board/board_dev.h"
 #include "board/pc/dll_api/dll_main.h"
+#include "hmi/core/hmi_page_dis.h"
 #include "hmi/port/hmi_os.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
@@ -181,11 +182,20 @@ TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
     start();
     ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
     dll_page_dis_start(0);
+    // The start page's screen replaces the active one when it is shown: the colour goes on its page.
+    ASSERT_TRUE(eventually([] {
+        hmi_os_thread_lock();
+        const bool shown = hmi_page_get_shown() == 0 && hmi_page_is_requested() == 0;
+        hmi_os_thread_unlock();
+        return shown;
+    }));
     // A colour the first init never showed.
     const lv_color_t blue = lv_color_make(0x10, 0x40, 0xC0);
     hmi_os_thread_lock();
-    lv_obj_set_style_bg_color(lv_scr_act(), blue, 0);
-    lv_obj_set_style_bg_opa(lv_scr_act(), LV_OPA_COVER, 0);
+    // The page widget covers the screen.
+    lv_obj_t *page = hmi_page_get_cur()->wid_obj != nullptr ? hmi_page_get_cur()->wid_obj[0] : lv_scr_act();
+    lv_obj_set_style_bg_color(page, blue, 0);
+    lv_obj_set_style_bg_opa(page, LV_OPA_COVER, 0);
     hmi_os_thread_unlock();
     std::vector<uint16_t> frame;
     ASSERT_TRUE(eventually([&] {
