@@ -19,6 +19,7 @@
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/page_wait.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 
@@ -183,12 +184,7 @@ TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
     ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
     dll_page_dis_start(0);
     // The start page's screen replaces the active one when it is shown: the colour goes on its page.
-    ASSERT_TRUE(eventually([] {
-        hmi_os_thread_lock();
-        const bool shown = hmi_page_get_shown() == 0 && hmi_page_is_requested() == 0;
-        hmi_os_thread_unlock();
-        return shown;
-    }));
+    ASSERT_TRUE(eventually([] { return page_settled(0); }));
     // A colour the first init never showed.
     const lv_color_t blue = lv_color_make(0x10, 0x40, 0xC0);
     hmi_os_thread_lock();
