@@ -100,14 +100,24 @@ int lvgl_port_disp_init(u16 w, u16 h)
     s_port.drv.user_data = &s_port.rotated;
     if (s_port.disp != nullptr) {
         lv_disp_drv_update(s_port.disp, &s_port.drv);
-    } else {
-        s_port.disp = lv_disp_drv_register(&s_port.drv);
+        return 0;
+    }
+    s_port.disp = lv_disp_drv_register(&s_port.drv);
+    if (s_port.disp == nullptr) {
+        _disp_release();
+        log_e("display %ux%u cannot be registered", (unsigned)w, (unsigned)h);
+        return -1;
     }
     return 0;
 }
 
 void lvgl_port_disp_deinit(void)
 {
+    // The display goes before its buffers: none stays registered on released memory.
+    if (s_port.disp != nullptr) {
+        lv_disp_remove(s_port.disp);
+        s_port.disp = nullptr;
+    }
     _disp_release();
 }
 

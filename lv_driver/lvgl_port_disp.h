@@ -15,12 +15,12 @@
 /**
  * Set up the draw buffers for a w x h screen and create (or update) the LVGL display. The old buffers
  * stay until both new ones are had. 0, or -1 when a buffer cannot be had (the frame-buffer device gives
- * no layer-0 buffer, or the pool is short); the display then keeps its earlier buffers, or none is
- * registered.
+ * no layer-0 buffer, or the pool is short) or LVGL cannot register the display; the display then keeps
+ * its earlier buffers, or none is registered.
  */
 int lvgl_port_disp_init(u16 w, u16 h);
-/** Hand the device its own layer-0 buffer back and free the port's own buffers. The LVGL display stays
- * (a later set-up updates it). Safe twice. */
+/** Remove the LVGL display with its screens, hand the device its own layer-0 buffer back and free the
+ * port's own buffers. Safe twice. */
 void lvgl_port_disp_deinit(void);
 /** 1: LVGL draws in the panel's orientation (the rotated drawing reads the flag through the display
  * driver's user_data). lvgl_port_disp_init resets it to 0. */

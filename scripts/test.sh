@@ -5,7 +5,9 @@
 #   scripts/test.sh            all of it
 #   scripts/test.sh plain|asan|tsan|fuzz   one configuration
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's own absolute path: it calls itself again after changing folder.
+SELF="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+cd "$(dirname "$SELF")/.."
 
 bash scripts/setup.sh
 
@@ -21,8 +23,9 @@ configure_and_test() {
 }
 
 # ThreadSanitizer: the suites whose threads meet (the exported interface with its refresh thread, the
-# operating-system layer, the serial link, the command table with its sleep screen and compile check).
-TSAN_TESTS=(test_dll test_lifecycle test_os test_uart test_api)
+# operating-system layer, the media-player service with its task, the serial link, the command table with
+# its sleep screen and compile check).
+TSAN_TESTS=(test_dll test_lifecycle test_os test_player test_uart test_api)
 run_tsan() {
   local dir=build-tsan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMISIM_SANITIZE=thread -DHMISIM_BENCH=OFF >/dev/null
@@ -62,10 +65,10 @@ case "$what" in
   tsan)  run_tsan ;;
   fuzz)  run_fuzz ;;
   all)
-    "$0" fuzz
-    "$0" asan
-    "$0" tsan
-    "$0" plain
+    bash "$SELF" fuzz
+    bash "$SELF" asan
+    bash "$SELF" tsan
+    bash "$SELF" plain
     ;;
-  *) echo "usage: $0 [plain|asan|tsan|fuzz|all]" >&2; exit 2 ;;
+  *) echo "usage: $SELF [plain|asan|tsan|fuzz|all]" >&2; exit 2 ;;
 esac

@@ -1060,8 +1060,9 @@ i32 parse(u8 mode, const char *text)
     return 0;
 }
 
-/** Parse under the run lock. A run that starts inside another run's parse on this thread (a
- *  finder or command running code directly) keeps the outer run's state and depth. */
+/** Parse under the run lock and free the run's locals. A run that starts inside another run's parse
+ *  on this thread (a finder or command running code directly) has locals of its own and keeps the
+ *  outer run's state, depth and locals. */
 i32 parse_nested(u8 mode, const char *text)
 {
     struct parsing_count {
@@ -1077,18 +1078,26 @@ i32 parse_nested(u8 mode, const char *text)
     if (t_parsing == 0) {
         parsing_count count;
         R.depth = 0;
-        return parse(mode, text);
+        const i32 result = parse(mode, text);
+        parser_var_free_all();
+        return result;
     }
-    c_parser_run_t *saved = static_cast<c_parser_run_t *>(hmi_malloc(sizeof(c_parser_run_t)));
+    struct outer_run_t {
+        c_parser_run_t run;
+        parser_var_tab_t vars;
+    };
+    outer_run_t *saved = static_cast<outer_run_t *>(hmi_malloc(sizeof(outer_run_t)));
     if (!saved)
         return C_PARSER_ERR_MEMORY;
-    memcpy(saved, &R, sizeof(R));
+    memcpy(&saved->run, &R, sizeof(R));
+    parser_var_stash(&saved->vars);
     i32 result;
     {
         parsing_count count;
         result = parse(mode, text);
     }
-    memcpy(&R, saved, sizeof(R));
+    parser_var_restore(&saved->vars);
+    memcpy(&R, &saved->run, sizeof(R));
     hmi_free(saved, __FILE__, __LINE__);
     return result;
 }
@@ -1125,7 +1134,6 @@ i32 run(u8 mode, const char *text, u16 page_id, u8 wid_id, u8 event_id)
             s_ctx.nested = 1;
         else
             result = parse_nested(mode, text ? text : "");
-        parser_var_free_all();
         if (inner) {
             s_ctx.page_id = outer_page;
             s_ctx.wid_id = outer_wid;

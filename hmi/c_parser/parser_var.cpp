@@ -10,16 +10,6 @@
 
 namespace {
 
-struct parser_var_slot_t {
-    char *name; /**< pool copy of the name, null for a free slot */
-    i32 value;
-};
-
-struct parser_var_tab_t {
-    parser_var_slot_t slots[PARSER_VAR_MAX];
-    i32 cookie; /**< slot index of the most recent lookup; the interpreter copies it */
-};
-
 parser_var_tab_t s_vars;
 
 } // namespace
@@ -90,4 +80,16 @@ void parser_var_free_all(void)
             hmi_free(slot.name, __FILE__, __LINE__);
         slot = parser_var_slot_t{};
     }
+}
+
+void parser_var_stash(parser_var_tab_t *out)
+{
+    *out = s_vars;
+    s_vars = parser_var_tab_t{};
+}
+
+void parser_var_restore(const parser_var_tab_t *in)
+{
+    parser_var_free_all();
+    s_vars = *in;
 }

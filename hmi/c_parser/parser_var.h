@@ -1,7 +1,8 @@
 /**
  * @file parser_var.h
- * Script local variables: the integers a script declares with `int`. One table of 20 slots shared
- * by all runs and emptied after every run, so a local lives for one run only.
+ * Script local variables: the integers a script declares with `int`. One table of 20 slots, emptied
+ * after every run, so a local lives for one run only; a run started inside another run has the table to
+ * itself while the outer run's locals are kept aside.
  */
 #pragma once
 
@@ -10,6 +11,17 @@
 
 /** Number of local variable slots. */
 #define PARSER_VAR_MAX 20
+
+struct parser_var_slot_t {
+    char *name; /**< pool copy of the name, null for a free slot */
+    i32 value;
+};
+
+/** The table of locals. */
+struct parser_var_tab_t {
+    parser_var_slot_t slots[PARSER_VAR_MAX];
+    i32 cookie; /**< slot index of the most recent lookup; the interpreter copies it */
+};
 
 /**
  * Define a local in the first free slot, value 0. A name defined already ends the run with
@@ -27,3 +39,8 @@ void parser_var_set(i32 value, u16 index);
 i32 parser_var_set_by_cookie(i32 value, const i32 *cookie);
 /** Free every name and clear all slots. */
 void parser_var_free_all(void);
+/** Move the table into `out`, leaving an empty one (a nested run's). */
+void parser_var_stash(parser_var_tab_t *out);
+/** Free the current table's names and put the stashed table back where it was, so that the value
+ * pointers into it that the outer run holds stay good. */
+void parser_var_restore(const parser_var_tab_t *in);

@@ -10,6 +10,7 @@
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_api.h"
 #include "hmi/core/hmi_file.h"
+#include "hmi/core/hmi_font.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/core/hmi_rtc.h"
 #include "hmi/core/hmi_screen_sleep.h"
@@ -78,6 +79,7 @@ static constexpr hmi_init_step_t s_init_steps[] = {
     {_hmi_sys_var_init, nullptr, 0},
     {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},
     {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
+    {hmi_font_init, hmi_font_deinit, HMI_INIT_ERR_FONT},
     {hmi_system_config_init, nullptr, HMI_INIT_ERR_CONFIG},
     {hmi_page_dis_init, hmi_page_dis_deinit, HMI_INIT_ERR_PAGE_DIS},
     {_hmi_var_find_init, nullptr, 0},
@@ -88,6 +90,7 @@ static void (*const s_deinit_steps[])(void) = {
     hmi_page_dis_deinit,
     hmi_api_deinit,
     c_parser_deinit,
+    hmi_font_deinit,
     hmi_file_deinit,
     hmi_uart_deinit,
     hmi_drv_deinit,
@@ -113,11 +116,13 @@ int hmi_disp_init(u8 rotated)
     }
     lv_init();
     lvgl_port_img_decoder_deinit();
-    lvgl_port_disp_deinit();
     lvgl_port_indev_deinit();
-    lvgl_port_img_decoder_init((i16)w, (i16)h);
-    lvgl_port_disp_init(w, h);
-    lvgl_port_indev_init();
+    // The display port is not torn down first: it replaces its buffers only once both new ones are had,
+    // so a display that exists never points at released ones.
+    if (lvgl_port_img_decoder_init((i16)w, (i16)h) == nullptr || lvgl_port_disp_init(w, h) != 0 ||
+        lvgl_port_indev_init() == nullptr) {
+        return -1;
+    }
     lvgl_port_indev_set_enable(1);
     _hmi_scr_white();
     return 0;

@@ -23,7 +23,8 @@
 /** Longest sleep the refresh thread takes between two steps. */
 #define HMI_TASK_MAX_SLEEP_MS 100u
 
-/** Size and set up the LVGL display and input for the project's screen. 0. */
+/** Size and set up the LVGL display, input and picture decoder for the project's screen. 0, or -1 when
+ * one of them cannot be set up (a display that exists keeps its earlier buffers). */
 int hmi_disp_init(u8 rotated);
 /** Bring the runtime up on the package at path. 0 or the failing step's code; on a failure the steps
  * done before it are undone in reverse order. */

@@ -317,7 +317,8 @@ inline i32 invoke(c_parser_val_t args[C_PARSER_ARGS], u8 row)
         c_parser_write_back(&args[1], args[0].val);
     if (c.name == "nest") {
         // Runs code directly from inside a command, as a widget setter sending an event could.
-        char code[] = "n1.val = 5; if (1) { q; }";
+        // Its locals share names with the outer run's.
+        char code[] = "int zz = 1, a = 4; n1.val = zz + a; if (1) { q; }";
         c_parser_run_event(code, 9, 99, 4);
     }
     if (c.name == "click") {

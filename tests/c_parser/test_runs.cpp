@@ -325,12 +325,14 @@ TEST_F(Runs, NestingLimitCountsRunsOfTheRunEndHook)
     EXPECT_EQ(fake::S().warnings, (std::vector<i32>{C_PARSER_WAR_NESTED}));
 }
 
+// The nested run defines locals of the outer run's names and leaves the outer ones as they were (a
+// lost `a` would bind to the widget of that name).
 TEST_F(Runs, RunStartedInsideACommandLeavesTheOuterRunIntact)
 {
-    char text[] = "if (1) { nest(); n0.val = 3; }\nprints(\"%d\", 1);";
+    char text[] = "int zz = 3, a = 2; if (1) { nest(); n0.val = zz * 10 + a; }\nprints(\"%d\", 1);";
     EXPECT_EQ(c_parser_run_event(text, 2, 7, 0), 0) << fake::err().msg;
     EXPECT_EQ(fake::num("n1.val"), 5);
-    EXPECT_EQ(fake::num("n0.val"), 3);
+    EXPECT_EQ(fake::num("n0.val"), 32);
     ASSERT_EQ(fake::S().calls.size(), 2u);
     EXPECT_EQ(fake::S().calls[1].strs[0], "%d");
     c_parser_err_t e = fake::err();

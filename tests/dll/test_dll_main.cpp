@@ -8,6 +8,7 @@
 #include <mutex>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -150,6 +151,51 @@ TEST(DllLifecycle, RuntimeStartUpFailuresReturnMinusTwo)
         EXPECT_EQ(lib().main_init(root.path().c_str(), 0), -2) << c.what;
         EXPECT_NE(log_sink::text().find(c.line), std::string::npos) << c.what << "\n" << log_sink::text();
         EXPECT_EQ(lib().main_destroy(), 0) << c.what;
+    }
+}
+
+// A display that cannot be set up for the package's screen fails the start-up with the display down,
+// whether a display was up before or not; the pool is as a library that was up and is down left it, and
+// a later good start-up works.
+TEST(DllLifecycle, DisplaySetUpFailuresReturnMinusOneWithTheDisplayDown)
+{
+    dll::root_dir good(dll::demo_package());
+    struct {
+        const char *what;
+        uint16_t w, h;
+        bool up_before;
+    } cases[] = {
+        {"width 0", 0, 240, true},
+        {"two buffers do not fit", 2600, 2600, true},
+        {"two buffers do not fit, nothing up before", 2600, 2600, false},
+        {"one buffer does not fit", 4000, 4000, false},
+    };
+    ASSERT_EQ(lib().main_init(good.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().main_destroy(), 1);
+    const uint32_t mem = lib().get_mem_remain_size();
+    log_sink::capture();
+    for (const auto &c : cases) {
+        dll::root_dir bad(dll::demo_package(c.w, c.h));
+        if (c.up_before) {
+            ASSERT_EQ(lib().main_init(good.path().c_str(), 0), 0) << c.what;
+            ASSERT_EQ(lib().page_dis_start(0), 0) << c.what;
+        }
+        log_sink::clear();
+        EXPECT_EQ(lib().main_init(bad.path().c_str(), 0), -1) << c.what;
+        const std::string log = log_sink::text();
+        // At error level, with the start-up's tag.
+        EXPECT_TRUE(std::regex_search(log, std::regex("E/dll_main +\\([0-9]+\\)hmi_disp_init error -1")))
+            << c.what << "\n"
+            << log;
+        EXPECT_EQ(log.find("hmi_init error"), std::string::npos) << c.what << "\n" << log;
+        // Nothing to start and nothing to tear down.
+        EXPECT_EQ(lib().page_dis_start(0), 0) << c.what;
+        lib().start_ref();
+        EXPECT_EQ(lib().main_destroy(), 0) << c.what;
+        EXPECT_EQ(lib().get_mem_remain_size(), mem) << c.what;
+        ASSERT_EQ(lib().main_init(good.path().c_str(), 0), 0) << c.what;
+        ASSERT_EQ(lib().page_dis_start(0), 0) << c.what;
+        ASSERT_EQ(lib().main_destroy(), 1) << c.what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hmi/port/hmi_os.h"
+#include "hmi/port/pc/pc_drv_os.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
 #include "soc/pc/driver/src/drv_pc_touch.h"
 
@@ -285,6 +287,45 @@ TEST_F(DrvFb, LayerOperations)
     EXPECT_EQ(ops->set_layer_buf(nullptr, 0, nullptr), 0);
     EXPECT_EQ(ops->get_layer_buf(nullptr, 0), nullptr);
     EXPECT_EQ(ops->set_layer_window(nullptr, 1, 0, 0, 1, 1), 0);
+}
+
+// A task being stopped is refused the global lock: the setters then change nothing and return -1.
+TEST_F(DrvFb, SettersChangeNothingWhenTheLockIsRefused)
+{
+    ASSERT_EQ(pc_drv_os_init(), 0);
+    open(6, 4);
+    buf1.assign(24, 0x1234);
+    std::vector<u16> other(24);
+    struct Ctx {
+        drv_fb_t *fb;
+        void *other;
+        int enable = 1, layer0 = 1, layer1 = 1, window = 1;
+    } ctx{&fb, other.data()};
+    hmi_os_task_t t = hmi_os_task_create(
+        [](void *arg) {
+            Ctx *c = (Ctx *)arg;
+            while (!hmi_os_task_should_stop()) {
+                hmi_os_delay(60000);
+            }
+            const drv_fb_ops_t *ops = c->fb->ops;
+            c->enable = ops->layer_enable(c->fb, 1, 1);
+            c->layer0 = ops->set_layer_buf(c->fb, 0, c->other);
+            c->layer1 = ops->set_layer_buf(c->fb, 1, c->other);
+            c->window = ops->set_layer_window(c->fb, 1, 1, 2, 3, 4);
+        },
+        &ctx, 0, 0);
+    ASSERT_NE(t, nullptr);
+    hmi_os_task_delete(t);
+    EXPECT_EQ(ctx.enable, -1);
+    EXPECT_EQ(ctx.layer0, -1);
+    EXPECT_EQ(ctx.layer1, -1);
+    EXPECT_EQ(ctx.window, -1);
+    EXPECT_EQ(fb.layer1_en, 0);
+    EXPECT_EQ(buf1[5], 0x1234) << "layer 1 was cleared";
+    EXPECT_EQ(fb.ops->get_layer_buf(&fb, 0), buf0.data());
+    EXPECT_EQ(fb.ops->get_layer_buf(&fb, 1), buf1.data());
+    EXPECT_EQ(fb.layer1_x, 0);
+    EXPECT_EQ(fb.layer1_w, 0);
 }
 
 namespace {

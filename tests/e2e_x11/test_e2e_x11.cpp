@@ -22,6 +22,7 @@
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "support/log_lines.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 
@@ -91,14 +92,17 @@ class E2eX11 : public testing::Test {
         std::filesystem::remove_all(root_);
     }
 
-    // The host's part: a mapped window, the library initialised on it and the display started.
+    // The host's part: a mapped window (the test's one once made), the library initialised on it and the
+    // display started.
     void start()
     {
         pkgw::package p = pkgw::minimal();
         p.width = W;
         p.height = H;
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
-        ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
+        if (win_ == 0) {
+            ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
+        }
         ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
         dll_page_dis_start(0);
     }
@@ -270,6 +274,31 @@ TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
     ASSERT_TRUE(eventually([&] {
         frame = rendered();
         return !frame.empty() && frame[0] == lv_color_to16(blue) && window_shows(frame);
+    }));
+}
+
+// On a window, a screen whose frame-buffer layers fit in the pool but whose display draw buffer does not
+// fails the start-up with the display down; a good start-up on the same window shows frames again.
+TEST_F(E2eX11, AFailedDisplaySetUpOnTheWindowLeavesTheDisplayDown)
+{
+    start();
+    ASSERT_TRUE(eventually([&] { return window_shows(rendered()); }));
+    pkgw::package big = pkgw::minimal();
+    big.width = 2200;
+    big.height = 2200;
+    ASSERT_TRUE(big.write(root_ + "/Debug/pack.zq"));
+    {
+        log_lines::capture log;
+        EXPECT_EQ(dll_main_init(root_.c_str(), (int)win_), -1);
+        EXPECT_NE(log.text().find("hmi_disp_init error -1"), std::string::npos) << log.text();
+    }
+    dll_page_dis_start(0);
+    EXPECT_EQ(dll_main_destroy(), 0) << "nothing is up";
+    start();
+    std::vector<uint16_t> frame;
+    ASSERT_TRUE(eventually([&] {
+        frame = rendered();
+        return window_shows(frame);
     }));
 }
 

@@ -12,6 +12,7 @@
 #include "hmi/core/hmi_file.h"
 #include "hmi/port/pc/pc_drv_flash.h"
 #include "support/fakes.h"
+#include "support/pkg_font.h"
 #include "support/pkg_writer.h"
 
 namespace {
@@ -48,11 +49,33 @@ pkgw::package small_full()
     return p;
 }
 
+// Fonts of each layout: ASCII with a code table read on demand, a loaded double-byte formula layout, and
+// a glyph larger than the shared glyph buffer.
+pkgw::package with_fonts()
+{
+    pkgw::package p = pkgw::minimal();
+    std::vector<pkgw::glyph> latin = pkgw::glyphs_of_builtin(&lv_font_montserrat_14, U" AHamz~", 4);
+    pkgw::glyph extra = latin[1];
+    extra.letter = 0x100;
+    latin.push_back(extra);
+    p.fonts.push_back(pkgw::font_from_glyphs({.id = 1, .line_h = 16, .bpp = 4, .ascii = true}, latin));
+    std::vector<pkgw::glyph> gbk;
+    for (u32 letter : {0x8140u, 0x8141u, 0x8240u}) {
+        gbk.push_back({.letter = letter, .adv_w = 8, .box_w = 8, .box_h = 2, .bitmap = {0x81, 0x7E}});
+    }
+    p.fonts.push_back(pkgw::font_from_glyphs({.id = 2, .in_ram = 1, .code = 3}, gbk));
+    const pkgw::glyph big{.letter = 'W', .adv_w = 40, .box_w = 40, .box_h = 40, .bitmap = bytes(1600, 0x80)};
+    p.fonts.push_back(pkgw::font_from_glyphs({.id = 3, .line_h = 44, .bpp = 8, .code = 5}, {big}));
+    p.cfg.code = 3;
+    return p;
+}
+
 std::vector<seed> seeds()
 {
     std::vector<seed> out;
     out.push_back({"ok_minimal", 0, pkgw::minimal()});
     out.push_back({"ok_full", 0, small_full()});
+    out.push_back({"ok_fonts", 0, with_fonts()});
     pkgw::package p = small_full();
     p.defect.bad_header_crc = true;
     out.push_back({"bad_header_crc", -4, p});

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "board/board_dev.h"
+#include "board/pc/applications/board_param.h"
 #include "board/pc/dll_api/dll_main.h"
+#include "components/utilities/mem/qel_mem.h"
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/port/hmi_os.h"
@@ -81,6 +83,36 @@ TEST_F(HmiCore, TheDisplaySetUpInstallsThePackagePictureDecoder)
     hmi_os_thread_unlock();
     dll_main_destroy();
     EXPECT_EQ(lvgl_port_img_decoder_get_buf(), nullptr);
+}
+
+// A display set-up that cannot have its buffers fails and leaves the display that was up on its own
+// buffers: the old ones go only once both new ones are had.
+TEST_F(HmiCore, AFailedDisplaySetUpKeepsTheDisplayOnItsBuffers)
+{
+    start(0, 1);
+    pkgw::package big = pkgw::minimal();
+    big.width = 2600;
+    big.height = 2600;
+    const std::string path = root_ + "/big.zq";
+    ASSERT_TRUE(big.write(path));
+    ASSERT_EQ(board_param_init(path.c_str()), 0);
+    hmi_os_thread_lock();
+    lv_disp_t *disp = lv_disp_get_default();
+    ASSERT_NE(disp, nullptr);
+    const lv_disp_draw_buf_t *buf = disp->driver->draw_buf;
+    void *b1 = buf->buf1, *b2 = buf->buf2;
+    const i64 before = qel_mem_get_remain_size();
+    EXPECT_EQ(hmi_disp_init(1), -1);
+    EXPECT_EQ(lv_disp_get_default(), disp);
+    EXPECT_EQ(lv_disp_get_hor_res(disp), 320);
+    EXPECT_EQ(buf->buf1, b1);
+    EXPECT_EQ(buf->buf2, b2);
+    // Less than one buffer came back to the pool (the input device's record did).
+    EXPECT_LT(i64{qel_mem_get_remain_size()} - before, 320 * 240 * 2);
+    // Under the address sanitizer, a refresh into released buffers is caught here.
+    lv_obj_invalidate(lv_scr_act());
+    lv_refr_now(disp);
+    hmi_os_thread_unlock();
 }
 
 // The stand-alone start: LVGL's rotation follows the orientation, 180 degrees counting as 0.

@@ -115,12 +115,21 @@ TEST_F(Restart, RepeatedRestartsLeakNothing)
 // A restart whose init fails leaves the display off; the board stays up until destroy releases it.
 TEST_F(Restart, FailedRestartLeavesTheDisplayOff)
 {
-    std::filesystem::resize_file(root_ + "/Debug/pack_sim.zq", 10);
+    const std::string copy = root_ + "/Debug/pack_sim.zq";
+    std::filesystem::resize_file(copy, 10);
     dll_main_request_restart();
     ASSERT_TRUE(wait_count("restart: init error -2, display not started", 1));
-    // The refresh stays off, also when asked for, while the library is not initialised.
+    // The refresh stays off, also when asked for, while the library is not initialised: the refresh
+    // thread, which takes restart requests only while the refresh is on, leaves one on a whole working
+    // copy alone.
+    const size_t done = count_of("restart done");
     dll_start_ref();
     dll_page_dis_start(0);
+    std::filesystem::copy_file(root_ + "/Debug/pack.zq", copy, std::filesystem::copy_options::overwrite_existing);
+    dll_main_request_restart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(count_of("restart done"), done);
+    EXPECT_EQ(count_of("restart: init error"), 1u);
     EXPECT_EQ(dll_main_destroy(), 1);
     EXPECT_EQ(dll_main_destroy(), 0);
 }

@@ -67,7 +67,6 @@ class LvglPorts : public testing::Test {
         g_touch = &touch_;
         // An input device needs a display to belong to.
         ASSERT_EQ(lvgl_port_disp_init(W, H), 0);
-        lvgl_port_disp_deinit();
     }
     void TearDown() override
     {
@@ -179,6 +178,25 @@ TEST_F(LvglPorts, AFailedSetUpKeepsTheOldBuffers)
         EXPECT_GT(qel_mem_get_remain_size(), before) << c.what;
         fb_.layer[0] = fb_.own.data();
     }
+}
+
+// The tear-down removes the display before its buffers go: a set-up that then fails leaves no display
+// that LVGL could draw with into released memory.
+TEST_F(LvglPorts, AFailedSetUpAfterATearDownLeavesNoDisplay)
+{
+    with_fb();
+    ASSERT_EQ(lvgl_port_disp_init(W, H), 0);
+    lvgl_port_disp_deinit();
+    EXPECT_EQ(lv_disp_get_default(), nullptr);
+    {
+        fakes::pool_filler full(W * H);
+        EXPECT_EQ(lvgl_port_disp_init(W, H), -1);
+    }
+    EXPECT_EQ(lv_disp_get_default(), nullptr);
+    // The next good set-up registers a display on live buffers.
+    ASSERT_EQ(lvgl_port_disp_init(W, H), 0);
+    ASSERT_NE(lv_disp_get_default(), nullptr);
+    EXPECT_EQ(draw_buf()->buf1, fb_.own.data());
 }
 
 TEST_F(LvglPorts, SetUpClearsTheDrawRotatedFlagThatTheDriverPointsAt)

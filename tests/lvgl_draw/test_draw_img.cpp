@@ -354,6 +354,7 @@ TEST_F(Img, AFailedDrawShowsNoData)
         // The text is the default font's "No\ndata": its two lines.
         lv_point_t size;
         lv_txt_get_size(&size, "No\ndata", LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
+        EXPECT_EQ(size.y, 32) << "two lines of Montserrat 14";
         for (int y = size.y; y < 40; y++)
             for (int x = 0; x < 60; x++)
                 ASSERT_EQ(cv.raw((lv_coord_t)x, (lv_coord_t)y), 0xFFFF);

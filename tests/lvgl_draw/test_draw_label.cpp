@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw_canvas.h"
+#include "support/stock_text_sizes.h"
 
 namespace {
 
@@ -112,6 +113,13 @@ TEST(Text, MeasuredSizeIsTheSumOfKernedAdvancesAndTheLineHeights)
     lv_txt_get_size(&a, "a##b", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_RECOLOR);
     lv_txt_get_size(&b, "a#b", F, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
     EXPECT_EQ(a.x, b.x);
+    // Sizes measured on the stock library, apart from this one's font tables.
+    for (const auto &m : stock_text::kSizes) {
+        lv_point_t s;
+        lv_txt_get_size(&s, m.txt, m.font, 0, 0, LV_TXT_MAX_WIDTH, LV_TEXT_FLAG_NONE);
+        EXPECT_EQ(s.x, m.w) << m.txt;
+        EXPECT_EQ(s.y, m.h) << m.txt;
+    }
 }
 
 TEST(Text, LinesBreakAfterWordsThatFit)

@@ -1,7 +1,9 @@
 // Images (source types, zoom and angle) and buttons (states and checkable toggling).
 #include "widgets_env.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,7 @@ TEST_F(Img, SourceTypes)
     lv_txt_get_size(&size, LV_SYMBOL_OK, LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, LV_TEXT_FLAG_NONE);
     EXPECT_EQ(lv_obj_get_width(img), size.x);
     EXPECT_EQ(lv_obj_get_height(img), size.y);
+    EXPECT_EQ(lv_obj_get_height(img), 16) << "one line of Montserrat 14";
 
     lv_img_set_src(img, "X:unknown"); /* no decoder knows it: an empty picture */
     lv_obj_update_layout(img);
@@ -158,17 +161,48 @@ TEST_F(Img, ZoomZeroIsOneAndOffsetsWrap)
     EXPECT_GE(lv_obj_get_width(img), 40);
 }
 
+/* The frame the display's flushes put together. */
+std::vector<uint16_t> g_frame;
+
+void capture_flush(lv_disp_drv_t *d, const lv_area_t *a, lv_color_t *px)
+{
+    for (lv_coord_t y = a->y1; y <= a->y2; y++)
+        for (lv_coord_t x = a->x1; x <= a->x2; x++)
+            g_frame[(size_t)y * d->hor_res + x] = lv_color_to16(*px++);
+    lv_disp_flush_ready(d);
+}
+
+/* An image smaller than its object is repeated from the object's corner, and clipped to the object. */
 TEST_F(Img, DrawingTilesTheImageOverTheObject)
 {
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 20; x++) {
+            const uint16_t v = (uint16_t)(y << 11 | x << 5 | ((x + y) & 0x1F));
+            memcpy(&px[(y * 20 + x) * 2], &v, 2);
+        }
+    g_frame.assign((size_t)W * H, 0);
+    drv.flush_cb = capture_flush;
     lv_obj_t *img = lv_img_create(scr);
     lv_img_set_src(img, &dsc);
+    lv_obj_set_pos(img, 10, 7);
     lv_obj_set_size(img, 50, 25);
     lv_obj_update_layout(img);
     lv_obj_invalidate(scr);
-    lv_refr_now(disp); /* three by three tiles, clipped to the object: must not fault */
+    lv_refr_now(disp); /* three by three tiles, the last ones cut */
+    const uint16_t bg = g_frame[(size_t)(H - 1) * W + (W - 1)];
+    for (int y = 0; y < 25; y++)
+        for (int x = 0; x < 50; x++) {
+            uint16_t want;
+            memcpy(&want, &px[((y % 10) * 20 + x % 20) * 2], 2);
+            ASSERT_EQ(g_frame[(size_t)(7 + y) * W + 10 + x], want) << x << "," << y;
+        }
+    EXPECT_EQ(g_frame[(size_t)7 * W + 60], bg) << "right of the object";
+    EXPECT_EQ(g_frame[(size_t)32 * W + 10], bg) << "below the object";
+    EXPECT_EQ(g_frame[(size_t)6 * W + 10], bg) << "above the object";
+    /* Turned: drawn without fault, the far corner of the screen untouched. */
     lv_img_set_angle(img, 300);
     lv_refr_now(disp);
-    SUCCEED();
+    EXPECT_EQ(g_frame[(size_t)(H - 1) * W + (W - 1)], bg);
 }
 
 class Btn : public WidgetEnv {};

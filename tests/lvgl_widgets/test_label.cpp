@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/stock_text_sizes.h"
+
 namespace {
 
 using wtest::WidgetEnv;
@@ -78,6 +80,15 @@ TEST_F(Label, ContentSizeIsTheTextSize)
     lv_obj_update_layout(l);
     EXPECT_EQ(lv_obj_get_width(l), text_w("three"));
     EXPECT_EQ(lv_obj_get_height(l), 3 * line_h());
+
+    /* Sizes measured on the stock library, apart from this one's own text measure. */
+    for (const auto &m : stock_text::kSizes) {
+        lv_obj_set_style_text_font(l, m.font, 0);
+        lv_label_set_text(l, m.txt);
+        lv_obj_update_layout(l);
+        EXPECT_EQ(lv_obj_get_width(l), m.w) << m.txt;
+        EXPECT_EQ(lv_obj_get_height(l), m.h) << m.txt;
+    }
 }
 
 struct LongModeCase {

@@ -72,6 +72,14 @@ const lv_obj_class_t probe_class = {
     .instance_size = sizeof(lv_btnmatrix_t),
 };
 
+/* Material Design's colours that the themes use, as figures of their own rather than the palette's. */
+const lv_color_t kBlue = lv_color_hex(0x2196F3);
+const lv_color_t kRed = lv_color_hex(0xF44336);
+const lv_color_t kGrey = lv_color_hex(0x9E9E9E);
+const lv_color_t kGreyLighten2 = lv_color_hex(0xE0E0E0);
+const lv_color_t kGreyLighten4 = lv_color_hex(0xF5F5F5);
+const lv_color_t kGreyDarken2 = lv_color_hex(0x616161);
+
 lv_obj_t *create(const lv_obj_class_t *c, lv_obj_t *parent)
 {
     lv_obj_t *o = lv_obj_class_create_obj(c, parent);
@@ -84,8 +92,8 @@ TEST_F(Theme, IsTheDisplaysThemeWithItsColours)
     EXPECT_TRUE(lv_theme_default_is_inited());
     EXPECT_EQ(lv_theme_default_get(), theme);
     EXPECT_EQ(lv_disp_get_theme(disp), theme);
-    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_secondary(NULL), lv_palette_main(LV_PALETTE_RED)));
-    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_primary(NULL), lv_palette_main(LV_PALETTE_BLUE)));
+    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_secondary(NULL), kRed));
+    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_primary(NULL), kBlue));
     EXPECT_EQ(lv_theme_get_font_normal(NULL), LV_FONT_DEFAULT);
 }
 
@@ -110,7 +118,7 @@ TEST_F(Theme, StylesAreInPlaceWhenTheConstructorRuns)
     create(&probe_class, scr);
     EXPECT_EQ(g_seen_in_ctor, 7);
     lv_obj_t *btn = lv_btn_create(scr); /* the parent theme still styles the rest */
-    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(btn, LV_PART_MAIN), lv_palette_main(LV_PALETTE_BLUE)));
+    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(btn, LV_PART_MAIN), kBlue));
     lv_obj_clean(scr);
     lv_disp_set_theme(disp, theme);
     lv_style_reset(&probe_style);
@@ -129,7 +137,7 @@ TEST_F(Theme, StylesAreInPlaceWhenTheConstructorRuns)
 TEST_F(Theme, ArcIdentityGetsTheArcStyles)
 {
     lv_obj_t *arc = create(&arc_copy_class, scr);
-    lv_color_t primary = lv_palette_main(LV_PALETTE_BLUE);
+    lv_color_t primary = kBlue;
     EXPECT_EQ(lv_obj_get_style_arc_width(arc, LV_PART_MAIN), dpx(15));
     EXPECT_EQ(lv_obj_get_style_arc_width(arc, LV_PART_INDICATOR), dpx(15));
     EXPECT_TRUE(lv_obj_get_style_arc_rounded(arc, LV_PART_MAIN));
@@ -189,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"object: scrollbar width", lv_obj_create, LV_PART_SCROLLBAR, 0, LV_STYLE_WIDTH,
                   _LV_DPX_CALC(LV_DPI_DEF, 5)},
         ClassCase{"button: primary", lv_btn_create, LV_PART_MAIN, 0, LV_STYLE_BG_COLOR,
-                  c16(lv_palette_main(LV_PALETTE_BLUE))},
+                  c16(kBlue)},
         ClassCase{"button: checked is secondary", lv_btn_create, LV_PART_MAIN, LV_STATE_CHECKED, LV_STYLE_BG_COLOR,
-                  c16(lv_palette_main(LV_PALETTE_RED))},
+                  c16(kRed)},
         ClassCase{"button: white text", lv_btn_create, LV_PART_MAIN, 0, LV_STYLE_TEXT_COLOR, c16(lv_color_white())},
         ClassCase{"button: grows when pressed", lv_btn_create, LV_PART_MAIN, LV_STATE_PRESSED, LV_STYLE_TRANSFORM_WIDTH,
                   _LV_DPX_CALC(LV_DPI_DEF, 3)},
@@ -206,15 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
                   LV_STYLE_OUTLINE_WIDTH, _LV_DPX_CALC(LV_DPI_DEF, 3)},
         ClassCase{"matrix: items", lv_btnmatrix_create, LV_PART_ITEMS, 0, LV_STYLE_BG_OPA, LV_OPA_COVER},
         ClassCase{"matrix: checked items primary", lv_btnmatrix_create, LV_PART_ITEMS, LV_STATE_CHECKED,
-                  LV_STYLE_BG_COLOR, c16(lv_palette_main(LV_PALETTE_BLUE))},
+                  LV_STYLE_BG_COLOR, c16(kBlue)},
         ClassCase{"matrix: pressed items filtered", lv_btnmatrix_create, LV_PART_ITEMS, LV_STATE_PRESSED,
                   LV_STYLE_COLOR_FILTER_OPA, 35},
         ClassCase{"keyboard: white keys", lv_keyboard_create, LV_PART_ITEMS, 0, LV_STYLE_BG_COLOR,
                   c16(lv_color_white())},
         ClassCase{"keyboard: checked keys grey", lv_keyboard_create, LV_PART_ITEMS, LV_STATE_CHECKED, LV_STYLE_BG_COLOR,
-                  c16(lv_palette_lighten(LV_PALETTE_GREY, 2))},
+                  c16(kGreyLighten2)},
         ClassCase{"keyboard: screen-like background", lv_keyboard_create, LV_PART_MAIN, 0, LV_STYLE_BG_COLOR,
-                  c16(lv_palette_lighten(LV_PALETTE_GREY, 4))},
+                  c16(kGreyLighten4)},
         ClassCase{"label: no background", lv_label_create, LV_PART_MAIN, 0, LV_STYLE_BG_OPA, LV_OPA_TRANSP},
         ClassCase{"image: no background", lv_img_create, LV_PART_MAIN, 0, LV_STYLE_BG_OPA, LV_OPA_TRANSP}));
 
@@ -222,7 +230,7 @@ TEST_F(Theme, ScreensGetTheScreenStyle)
 {
     lv_obj_t *s = lv_obj_create(NULL);
     EXPECT_EQ(lv_obj_get_style_bg_opa(s, LV_PART_MAIN), LV_OPA_COVER);
-    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(s, LV_PART_MAIN), lv_palette_lighten(LV_PALETTE_GREY, 4)));
+    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(s, LV_PART_MAIN), kGreyLighten4));
     lv_obj_del(s);
 }
 
@@ -231,7 +239,7 @@ TEST_F(Theme, WithoutAThemeNothingIsStyled)
     lv_disp_set_theme(disp, NULL);
     lv_obj_t *b = lv_btn_create(scr);
     EXPECT_EQ(b->style_cnt, 0);
-    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_secondary(NULL), lv_palette_main(LV_PALETTE_GREY)));
+    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_secondary(NULL), kGrey));
 }
 
 TEST_F(Theme, BasicAndMonoThemesStyleByClass)
@@ -241,7 +249,7 @@ TEST_F(Theme, BasicAndMonoThemesStyleByClass)
     EXPECT_TRUE(lv_theme_basic_is_inited());
     lv_disp_set_theme(disp, basic);
     lv_obj_t *b = lv_btn_create(scr);
-    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(b, LV_PART_MAIN), lv_palette_darken(LV_PALETTE_GREY, 2)));
+    EXPECT_TRUE(lv_color_eq(lv_obj_get_style_bg_color(b, LV_PART_MAIN), kGreyDarken2));
 
     lv_theme_t *mono = lv_theme_mono_init(disp, true, NULL);
     ASSERT_NE(mono, nullptr);
@@ -281,6 +289,7 @@ TEST_F(DisplayTheme, RegisteredDisplaysCarryTheDefaultTheme)
     lv_obj_t *btn = lv_btn_create(lv_disp_get_scr_act(second));
     EXPECT_GT(lv_obj_get_style_radius(btn, LV_PART_MAIN), 0);
     EXPECT_EQ(lv_obj_get_style_bg_color(btn, LV_PART_MAIN).full, lv_theme_get_color_primary(btn).full);
+    EXPECT_TRUE(lv_color_eq(lv_theme_get_color_primary(btn), lv_color_hex(0x2196F3)));
     lv_disp_remove(second);
 }
 

@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
+#include "components/utilities/mem/qel_mem.h"
 #include "hmi/port/hmi_os.h"
 #include "hmi/port/pc/pc_drv_os.h"
 
@@ -82,20 +84,22 @@ TEST_F(Queue, AWaitingReceiverGetsWhatAnotherThreadSends)
     hmi_os_queue_delete(q);
 }
 
+// Every item arrives exactly once, and each receiver gets each sender's items in the order sent.
 TEST_F(Queue, ManySendersAndReceiversLoseNothing)
 {
     hmi_os_queue_t q = hmi_os_queue_create(8, 4);
     ASSERT_NE(q, nullptr);
     constexpr u32 per_sender = 2000;
-    std::atomic<u64> sum{0};
+    constexpr u32 n = 2 * per_sender;
     std::atomic<u32> received{0};
+    std::vector<u32> got[2];
     std::vector<std::thread> threads;
     for (int r = 0; r < 2; r++) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, r] {
             u32 v;
-            while (received.load() < 2 * per_sender) {
+            while (received.load() < n) {
                 if (hmi_os_queue_recv(q, &v, 5) == 0) {
-                    sum += v;
+                    got[r].push_back(v);
                     received++;
                 }
             }
@@ -114,8 +118,23 @@ TEST_F(Queue, ManySendersAndReceiversLoseNothing)
     for (auto &t : threads) {
         t.join();
     }
-    u64 n = 2 * per_sender;
-    EXPECT_EQ(sum.load(), n * (n + 1) / 2);
+    std::vector<int> times(n + 1, 0);
+    int out_of_order = 0;
+    for (const std::vector<u32> &seq : got) {
+        u32 last[2] = {0, per_sender};
+        for (u32 v : seq) {
+            ASSERT_TRUE(v >= 1 && v <= n) << v;
+            times[v]++;
+            const int s = v > per_sender ? 1 : 0;
+            out_of_order += v > last[s] ? 0 : 1;
+            last[s] = v;
+        }
+    }
+    EXPECT_EQ(out_of_order, 0);
+    EXPECT_EQ(got[0].size() + got[1].size(), (size_t)n);
+    for (u32 v = 1; v <= n; v++) {
+        ASSERT_EQ(times[v], 1) << v;
+    }
     hmi_os_queue_delete(q);
 }
 
@@ -124,7 +143,10 @@ TEST_F(Queue, RefusesBadArguments)
     EXPECT_EQ(hmi_os_queue_create(0, 4), nullptr);
     EXPECT_EQ(hmi_os_queue_create(4, 0), nullptr);
     EXPECT_EQ(hmi_os_queue_create(0x10000, 1), nullptr) << "count beyond 16 bits";
+    // The storage is refused after the queue's record was had: the record goes back to the pool.
+    const u32 before = qel_mem_get_remain_size();
     EXPECT_EQ(hmi_os_queue_create(0x4000, 8), nullptr) << "storage beyond 65535 bytes";
+    EXPECT_EQ(qel_mem_get_remain_size(), before);
     u32 v = 0;
     EXPECT_EQ(hmi_os_queue_send(nullptr, &v, 0), -1);
     EXPECT_EQ(hmi_os_queue_send_front(nullptr, &v, 0), -1);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "hmi/port/hmi_os.h"
 #include "hmi/port/pc/pc_drv_os.h"
@@ -211,24 +212,31 @@ TEST_F(Task, ShouldStopIsFalseOutsideTasksAndBeforeDelete)
     EXPECT_EQ(hmi_os_task_create(nullptr, nullptr, 0, 0), nullptr);
 }
 
+// Each increment reads the counter under a double hold and writes it back after the inner release: only
+// a mutex that excludes, and stays held until its last release, keeps the count exact.
 TEST_F(Task, MutexesAreRecursiveAndExclusive)
 {
     hmi_os_mutex_t m = hmi_os_mutex_create();
     ASSERT_NE(m, nullptr);
-    hmi_os_mutex_lock(m);
-    hmi_os_mutex_lock(m);
-    int shared = 0;
-    std::thread other([&] {
-        hmi_os_mutex_lock(m);
-        shared++;
-        hmi_os_mutex_unlock(m);
-    });
-    shared += 10; // under the lock: the other thread cannot interleave
-    hmi_os_mutex_unlock(m);
-    EXPECT_EQ(shared, 10);
-    hmi_os_mutex_unlock(m);
-    other.join();
-    EXPECT_EQ(shared, 11);
+    constexpr int kRounds = 20000;
+    volatile int counter = 0;
+    auto work = [&] {
+        for (int i = 0; i < kRounds; i++) {
+            hmi_os_mutex_lock(m);
+            hmi_os_mutex_lock(m);
+            const int v = counter;
+            hmi_os_mutex_unlock(m);
+            if (i % 16 == 0) {
+                std::this_thread::yield();
+            }
+            counter = v + 1;
+            hmi_os_mutex_unlock(m);
+        }
+    };
+    std::thread a(work), b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(counter, 2 * kRounds);
     hmi_os_mutex_delete(m);
     hmi_os_mutex_delete(nullptr);
 }
@@ -259,23 +267,40 @@ TEST_F(Task, InitSeedsTheRandomGeneratorFromTheTick)
     EXPECT_EQ(first, expected);
 }
 
+// The thread's own signal stack comes back after the task's one is removed, and so does having none.
 TEST_F(Task, AltStackOfAPlainThreadIsInstalledAndRemoved)
 {
-    std::thread th([] {
-        stack_t before;
-        sigaltstack(nullptr, &before);
-        EXPECT_EQ(pc_drv_os_altstack_install(), 0);
-        stack_t during;
-        sigaltstack(nullptr, &during);
-        EXPECT_EQ(during.ss_flags & SS_DISABLE, 0);
-        EXPECT_NE(during.ss_sp, before.ss_sp);
-        pc_drv_os_altstack_remove();
-        stack_t after;
-        sigaltstack(nullptr, &after);
-        EXPECT_EQ(after.ss_flags & SS_DISABLE, before.ss_flags & SS_DISABLE);
-        EXPECT_EQ(after.ss_sp, (before.ss_flags & SS_DISABLE) ? after.ss_sp : before.ss_sp);
-    });
-    th.join();
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "a stack of its own" : "no stack");
+        std::thread th([own] {
+            // The runtime's stack (a sanitizer's) is put back before the thread ends.
+            stack_t orig;
+            ASSERT_EQ(sigaltstack(nullptr, &orig), 0);
+            std::vector<char> mine(64 * 1024);
+            stack_t before = {};
+            before.ss_flags = own ? 0 : SS_DISABLE;
+            before.ss_sp = own ? mine.data() : nullptr;
+            before.ss_size = own ? mine.size() : 0;
+            ASSERT_EQ(sigaltstack(&before, nullptr), 0);
+            EXPECT_EQ(pc_drv_os_altstack_install(), 0);
+            stack_t during;
+            sigaltstack(nullptr, &during);
+            EXPECT_EQ(during.ss_flags & SS_DISABLE, 0);
+            EXPECT_NE(during.ss_sp, (void *)mine.data());
+            pc_drv_os_altstack_remove();
+            stack_t after;
+            sigaltstack(nullptr, &after);
+            if (own) {
+                EXPECT_EQ(after.ss_flags & SS_DISABLE, 0);
+                EXPECT_EQ(after.ss_sp, (void *)mine.data());
+            } else {
+                EXPECT_NE(after.ss_flags & SS_DISABLE, 0);
+            }
+            orig.ss_flags &= SS_DISABLE;
+            sigaltstack(&orig, nullptr);
+        });
+        th.join();
+    }
 }
 
 } // namespace

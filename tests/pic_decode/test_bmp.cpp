@@ -199,13 +199,22 @@ TEST(Bmp, InfoReportsAbsoluteHeightAndRefusesBadHeaders)
     EXPECT_EQ(pic_decode_get_info(PIC_DECODE_TYPE_BMP, top_down.data(), (uint32_t)top_down.size(), &info), 0);
     EXPECT_EQ(info.h, 100u);
 
-    /* No pixels at all: nothing is written, whatever the row count says. */
+    /* No pixels at all: nothing is written and no row is walked, whatever the row count says. */
     std::vector<uint8_t> empty = make_bmp(0x10000, 0x7FFFFFFF, 24, 0, {});
     uint8_t out[4] = {0xA5, 0xA5, 0xA5, 0xA5};
+    const uint64_t rows = qel_bmp_decode_rows_walked();
     EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_BMP, PIC_DECODE_FMT_RGB565, empty.data(), (uint32_t)empty.size(), out,
                                sizeof(out)),
               0);
     EXPECT_EQ(out[0], 0xA5);
+    EXPECT_EQ(qel_bmp_decode_rows_walked(), rows);
+    /* The figure counts the rows of a picture with pixels. */
+    std::vector<uint8_t> two_rows = make_bmp(3, 2, 24, 0, rows_of(kBottom24, kTop24));
+    std::vector<uint16_t> px(6);
+    EXPECT_EQ(pic_decode_image(PIC_DECODE_TYPE_BMP, PIC_DECODE_FMT_RGB565, two_rows.data(), (uint32_t)two_rows.size(),
+                               px.data(), (uint32_t)(px.size() * 2)),
+              0);
+    EXPECT_EQ(qel_bmp_decode_rows_walked(), rows + 2);
 
     std::vector<uint8_t> not_bm = bottom_up;
     not_bm[1] = 'N';

@@ -51,8 +51,14 @@ TEST(Registry, TypeThreeIsTheSameJpegDecoder)
     EXPECT_EQ(qel_jpg_decode_register_type3(), -1);
     ASSERT_EQ(pic_decode_get_info(3, jpeg.data(), (u32)jpeg.size(), &info), 0);
     EXPECT_EQ(info.w, 9u);
-    std::vector<uint16_t> out(9 * 4);
+    // The same pixels as under type 2, into buffers that start apart.
+    qel_jpg_decode_register();
+    std::vector<uint16_t> out(9 * 4, 0x1111), type2(9 * 4, 0x2222);
     EXPECT_EQ(pic_decode_image(3, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(), out.data(), 9 * 4 * 2), 0);
+    ASSERT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg.data(), (u32)jpeg.size(),
+                               type2.data(), 9 * 4 * 2),
+              0);
+    EXPECT_EQ(out, type2);
 }
 
 TEST(Registry, BadArgumentsAreRefused)

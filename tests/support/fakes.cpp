@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "components/utilities/mem/qel_mem.h"
@@ -23,6 +24,7 @@ struct {
     bool open = false;
     int opens = 0;
     int closes = 0;
+    int reads = 0;
 } s_flash;
 
 int flash_open(const char *path)
@@ -37,6 +39,7 @@ int flash_open(const char *path)
 
 int flash_read(void *buf, uint32_t len, uint32_t offset)
 {
+    s_flash.reads++;
     if (!s_flash.open || buf == nullptr || (uint64_t)offset + len > s_flash.data.size()) {
         return -1;
     }
@@ -68,21 +71,20 @@ void flash_close()
 const hmi_flash_ops_t s_flash_ops = {flash_open, flash_read, flash_write, flash_close};
 const hmi_flash_t s_flash_rec = {&s_flash_ops};
 
+// Allocations may come from the player's task while a test counts them.
 struct {
-    int nth = 0;
-    int count = 0;
+    std::atomic<int> nth{0};
+    std::atomic<int> count{0};
 } s_alloc;
 
 void *counting_malloc(uint32_t size)
 {
-    s_alloc.count++;
-    return s_alloc.count == s_alloc.nth ? nullptr : qel_malloc(size);
+    return ++s_alloc.count == s_alloc.nth.load() ? nullptr : qel_malloc(size);
 }
 
 void *counting_realloc(void *p, uint32_t size)
 {
-    s_alloc.count++;
-    return s_alloc.count == s_alloc.nth ? nullptr : qel_realloc(p, size);
+    return ++s_alloc.count == s_alloc.nth.load() ? nullptr : qel_realloc(p, size);
 }
 
 void pool_free(void *p, const char *file, uint16_t line)
@@ -115,6 +117,7 @@ void mem_flash_install(std::vector<uint8_t> data)
     s_flash.fail_open = false;
     s_flash.opens = 0;
     s_flash.closes = 0;
+    s_flash.reads = 0;
     hmi_flash_register(&s_flash_rec);
 }
 
@@ -136,6 +139,11 @@ int mem_flash_opens()
 int mem_flash_closes()
 {
     return s_flash.closes;
+}
+
+int mem_flash_reads()
+{
+    return s_flash.reads;
 }
 
 alloc_failure::alloc_failure(int nth)

@@ -20,6 +20,8 @@ void mem_flash_fail_open(bool fail);
 bool mem_flash_is_open();
 int mem_flash_opens();
 int mem_flash_closes();
+/** Reads asked for since the install, failed ones included. */
+int mem_flash_reads();
 
 /** While it lives, allocation number `nth` (1-based, counted from construction) through the memory
  * interface fails; 0 lets every allocation through and only counts. Frees go to the pool. */

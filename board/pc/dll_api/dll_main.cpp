@@ -30,6 +30,7 @@
 #include "hmi/port/hmi_os.h"
 #include "hmi/port/hmi_video.h"
 #include "hmi/port/pc/pc_drv_os.h"
+#include "hmi/port/player/hmi_player.h"
 #include "log/dll_debug_log.h"
 #include "log/elog.h"
 
@@ -160,6 +161,8 @@ static int _dll_main_deinit(bool full)
     c_parser_abort();
     hmi_audio_stop(nullptr);
     hmi_video_stop(nullptr);
+    // What the board and the runtime free below must no longer be in the players' hands.
+    hmi_player_wait_idle();
     hmi_os_thread_lock();
     // The page records refer to the page's objects: they are released before the objects are deleted.
     if (s_dll.runtime_up) {
@@ -197,8 +200,13 @@ static int _dll_main_init_locked(const char *root, int hwnd, bool full)
     qel_bmp_decode_register();
     png_decode_register();
     qel_jpg_decode_register();
-    hmi_disp_init(1);
+    // The display counts as up from its set-up on, even a failed one: the tear-down releases its ports.
     s_dll.disp_up = true;
+    const int d = hmi_disp_init(1);
+    if (d != 0) {
+        log_e("hmi_disp_init error %d", d);
+        return -1;
+    }
     char pack[DLL_PATH_MAX];
     _dll_path(pack, s_dll.root, s_pack_sim_suffix);
     const int r = hmi_init(pack);

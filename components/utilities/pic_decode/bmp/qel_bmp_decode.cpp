@@ -11,6 +11,7 @@
 #include "components/utilities/pic_decode/pic_decode.h"
 #include "log/elog.h"
 
+#include <atomic>
 #include <cstring>
 
 /** The header fields the decoder reads end at byte 34. */
@@ -37,6 +38,11 @@ typedef struct {
     bool bottom_up; /* positive stored height */
     bool plain;     /* compression's low byte is 0 */
 } bmp_walk_t;
+
+/** The decoder's state: decodes run on any thread. */
+static struct {
+    std::atomic<u64> rows_walked{0};
+} s_bmp;
 
 static u16 _rd16(const u8 *p)
 {
@@ -122,6 +128,7 @@ static u32 _bmp_px_to_argb8888(const bmp_walk_t *w, const u8 *p)
  * pixels are stored byte-wise. */
 template <typename T, T (*convert)(const bmp_walk_t *, const u8 *)> static void _bmp_walk(const bmp_walk_t *w, u8 *out)
 {
+    s_bmp.rows_walked.fetch_add(w->row_count, std::memory_order_relaxed);
     for (u32 y = 0; y < w->row_count; y++) {
         const u8 *p = _bmp_row(w, y);
         for (u32 x = 0; x < w->width; x++, p += w->bpp, out += sizeof(T)) {
@@ -205,4 +212,9 @@ static pic_decode_node_t s_bmp_node = {&s_bmp_ops, PIC_DECODE_TYPE_BMP, nullptr}
 int qel_bmp_decode_register(void)
 {
     return pic_decode_register(&s_bmp_node);
+}
+
+u64 qel_bmp_decode_rows_walked(void)
+{
+    return s_bmp.rows_walked.load(std::memory_order_relaxed);
 }

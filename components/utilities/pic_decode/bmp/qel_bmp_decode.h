@@ -5,5 +5,9 @@
  */
 #pragma once
 
+#include "components/utilities/qel_def.h"
+
 /** Enter the BMP decoder under type 0; -1 when it is already registered. */
 int qel_bmp_decode_register(void);
+/** Pixel rows the conversions have walked since start-up, a figure of the work done. */
+u64 qel_bmp_decode_rows_walked(void);

@@ -20,6 +20,8 @@ typedef struct {
     u8 layers;         /**< 2 */
 } drv_fb_param_t;
 
+/** The device's operations. The layer setters take the global HMI lock; a task being stopped is refused it,
+ * and they then change nothing and return -1. */
 typedef struct {
     /** Level clamped to 0..100 and stored. */
     int (*set_backlight)(drv_fb_t *fb, int level);

@@ -319,13 +319,17 @@ static u8 _pc_fb_get_backlight(drv_fb_t *fb)
 }
 
 // The layer-1 window, the enable flag and the buffers change on other threads than the refresh; they are
-// set under the global HMI lock, which the refresh thread holds while it steps LVGL.
+// set under the global HMI lock, which the refresh thread holds while it steps LVGL. A task being stopped
+// is refused the lock: nothing changes then, and the setter returns -1.
 static int _pc_fb_layer_enable(drv_fb_t *fb, u8 layer, int on)
 {
     if (fb == nullptr || layer != 1) {
         return 0;
     }
     drv_pc_hmi_lock lock;
+    if (!lock.held()) {
+        return -1;
+    }
     fb->layer1_en = on != 0;
     if (fb->layer1_buf != nullptr) {
         std::memset(fb->layer1_buf, 0, _pc_fb_layer_bytes(fb));
@@ -339,6 +343,9 @@ static int _pc_fb_set_layer_buf(drv_fb_t *fb, u8 layer, void *buf)
         return 0;
     }
     drv_pc_hmi_lock lock;
+    if (!lock.held()) {
+        return -1;
+    }
     if (layer == 0) {
         fb->layer0_buf = buf;
     } else {
@@ -366,6 +373,9 @@ static int _pc_fb_set_layer_window(drv_fb_t *fb, u8 layer, i16 x, i16 y, u16 w, 
         return 0;
     }
     drv_pc_hmi_lock lock;
+    if (!lock.held()) {
+        return -1;
+    }
     fb->layer1_x = x;
     fb->layer1_y = y;
     fb->layer1_w = w;
