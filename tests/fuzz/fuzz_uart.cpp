@@ -109,6 +109,9 @@ void settle()
     hmi_uart_rx_step(nullptr);
     hmi_uart_rx_step(nullptr);
     hmi_uart_mode_reset();
+    // A partial line from before a mode change (update, chart data) waits in the line buffer; the pause
+    // of command mode drops it.
+    hmi_uart_rx_step(nullptr);
     show_start_page();
     step_bytes("get(987654321);\r\n");
     wait_out("-getn:987654321;\r\n");
