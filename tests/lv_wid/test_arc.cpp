@@ -243,6 +243,21 @@ TEST_F(Arc, KnobRadiusOverrideAndExtraSize)
         EXPECT_EQ(k.y2 - 120, c.half_h) << c.knob_r;
         EXPECT_EQ(_lv_obj_get_ext_draw_size(arc), c.ext) << c.knob_r;
     }
+
+    // REVERSE: the knob sits on the indicator's moving end, its start (270 degrees: above the centre).
+    lv_wid_arc_set_mode(arc, LV_ARC_MODE_REVERSE);
+    lv_wid_arc_set_value(arc, 25);
+    lv_wid_arc_set_knob_radius(arc, 50);
+    lv_area_t k;
+    lv_wid_arc_get_knob_area(arc, &k);
+    EXPECT_EQ(k.x1 - 160, -5);
+    EXPECT_EQ(k.x2 - 160, 5);
+    EXPECT_EQ(k.y1 - 120, -55);
+    EXPECT_EQ(k.y2 - 120, -45);
+
+    // Without a pointer device pressing changes nothing.
+    lv_event_send(arc, LV_EVENT_PRESSING, nullptr);
+    EXPECT_EQ(lv_wid_arc_get_value(arc), 25);
 }
 
 TEST_F(Arc, DrawsRingIndicatorAndKnobAndRedrawsAChange)
@@ -274,6 +289,18 @@ TEST_F(Arc, DrawsRingIndicatorAndKnobAndRedrawsAChange)
     lv_point_t r = at(120);
     EXPECT_EQ(px(r.x, r.y), GREEN);
     EXPECT_EQ(px(q.x, q.y), RED);
+
+    // A knob on its own circle outside the object is drawn there and its old place cleared.
+    lv_wid_arc_set_rotation(arc, 0);
+    lv_wid_arc_set_knob_radius(arc, 120);
+    lv_obj_refresh_ext_draw_size(arc);
+    lv_wid_arc_set_value(arc, 50);
+    refresh();
+    EXPECT_EQ(px(160 - 119, 120), BLUE);
+    lv_wid_arc_set_value(arc, 25);
+    refresh();
+    EXPECT_EQ(px(160 - 119, 120), BLACK);
+    EXPECT_EQ(px(159, 120 + 119), BLUE);
 }
 
 TEST_F(Arc, AdvancedHitTestHitsTheRingOnly)

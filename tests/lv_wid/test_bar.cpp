@@ -215,6 +215,11 @@ TEST_F(Bar, CoverCheckAndExtraDrawSize)
     lv_event_send(bar, LV_EVENT_COVER_CHECK, &info);
     EXPECT_EQ(info.res, LV_COVER_RES_NOT_COVER);
 
+    // A style for every part (LV_PART_ANY) is no part's style: the main opacity stays.
+    lv_obj_set_style_opa(bar, 100, 0);
+    lv_obj_set_style_opa(bar, LV_OPA_COVER, LV_PART_ANY);
+    EXPECT_EQ(lv_obj_get_style_opa(bar, LV_PART_MAIN), 100);
+
     lv_obj_set_style_pad_left(bar, -6, 0);
     lv_obj_refresh_ext_draw_size(bar);
     EXPECT_EQ(_lv_obj_get_ext_draw_size(bar), 6);

@@ -89,6 +89,27 @@ TEST_F(Needle, LineEndsAtTheValuesAngle)
     EXPECT_EQ(px(200, 120), GREEN);
     EXPECT_EQ(px(165, 120), BLACK);
     EXPECT_EQ(px(160, 120), BLACK);
+
+    // No extra draw size: a needle longer than the object is cut at its edge.
+    lv_wid_needle_set_length(n, 150);
+    redraw_all();
+    EXPECT_EQ(px(259, 120), GREEN);
+    EXPECT_EQ(px(260, 120), BLACK);
+}
+
+TEST_F(Needle, OpacityIsTheMainPartsScaledByTheNeedles)
+{
+    lv_obj_t *n = make_line(80, 3, 0, 0);
+    lv_obj_set_style_opa(n, LV_OPA_50, 0);
+    redraw_all();
+    uint16_t half = px(200, 120);
+    EXPECT_NE(half, GREEN);
+    EXPECT_NE(half, BLACK);
+    ((lv_wid_needle_t *)n)->opa = LV_OPA_50;
+    redraw_all();
+    uint16_t quarter = px(200, 120);
+    EXPECT_NE(quarter, BLACK);
+    EXPECT_LT((quarter >> 5) & 0x3F, (half >> 5) & 0x3F);
 }
 
 TEST_F(Needle, CentreUsesTheContentWidthOnBothAxes)

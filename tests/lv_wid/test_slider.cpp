@@ -70,6 +70,22 @@ TEST_F(Slider, PointerPointToValueByOrientationAndDirection)
     }
 }
 
+TEST_F(Slider, FarPointsOfALongRangeDoNotOverflow)
+{
+    lv_obj_t *s = make(-8000, 100, 8000, 20);
+    lv_wid_bar_set_range(s, 0, 65535);
+    lv_point_t p = {30000, 110};
+    int64_t d = p.x - s->coords.x1;
+    ASSERT_GT(d * 65535, (int64_t)INT32_MAX);
+    i32 v = 0;
+    EXPECT_TRUE(lv_wid_slider_point_to_value(s, &p, &v));
+    EXPECT_EQ(v, (i32)(d * 65535 / lv_obj_get_width(s)));
+    // Without a pointer device a press changes nothing.
+    lv_event_send(s, LV_EVENT_PRESSED, nullptr);
+    lv_event_send(s, LV_EVENT_PRESSING, nullptr);
+    EXPECT_EQ(lv_wid_bar_get_value(s), 0);
+}
+
 TEST_F(Slider, KnobAreaBySizeShapeAndDirection)
 {
     struct Case {
@@ -138,6 +154,7 @@ TEST_F(Slider, EmptyLengthOrRangeChangesNothing)
     EXPECT_FALSE(lv_wid_slider_point_to_value(s, &p, &v));
     // Pressed through its extra click area.
     press(103, 103);
+    EXPECT_TRUE(lv_obj_has_state(s, LV_STATE_PRESSED));
     press(105, 104);
     release();
     EXPECT_EQ(lv_wid_bar_get_value(s), 30);
