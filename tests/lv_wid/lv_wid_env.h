@@ -112,4 +112,11 @@ inline lv_color_t col(uint16_t c)
     return k;
 }
 
+/* An opaque background of colour c for the selector's part. */
+inline void paint(lv_obj_t *o, lv_style_selector_t part, uint16_t c)
+{
+    lv_obj_set_style_bg_opa(o, LV_OPA_COVER, part);
+    lv_obj_set_style_bg_color(o, col(c), part);
+}
+
 } // namespace lvwid

@@ -13,10 +13,8 @@ class Bar : public LvWidEnv {
     lv_obj_t *make(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h)
     {
         lv_obj_t *bar = place(lv_wid_bar_create, x, y, w, h);
-        lv_obj_set_style_bg_opa(bar, LV_OPA_COVER, 0);
-        lv_obj_set_style_bg_color(bar, col(RED), 0);
-        lv_obj_set_style_bg_opa(bar, LV_OPA_COVER, LV_PART_INDICATOR);
-        lv_obj_set_style_bg_color(bar, col(GREEN), LV_PART_INDICATOR);
+        paint(bar, LV_PART_MAIN, RED);
+        paint(bar, LV_PART_INDICATOR, GREEN);
         return bar;
     }
 };

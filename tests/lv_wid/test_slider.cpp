@@ -12,12 +12,9 @@ class Slider : public LvWidEnv {
     lv_obj_t *make(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h)
     {
         lv_obj_t *s = place(lv_wid_slider_create, x, y, w, h);
-        lv_obj_set_style_bg_opa(s, LV_OPA_COVER, 0);
-        lv_obj_set_style_bg_color(s, col(RED), 0);
-        lv_obj_set_style_bg_opa(s, LV_OPA_COVER, LV_PART_INDICATOR);
-        lv_obj_set_style_bg_color(s, col(GREEN), LV_PART_INDICATOR);
-        lv_obj_set_style_bg_opa(s, LV_OPA_COVER, LV_PART_KNOB);
-        lv_obj_set_style_bg_color(s, col(BLUE), LV_PART_KNOB);
+        paint(s, LV_PART_MAIN, RED);
+        paint(s, LV_PART_INDICATOR, GREEN);
+        paint(s, LV_PART_KNOB, BLUE);
         return s;
     }
 };

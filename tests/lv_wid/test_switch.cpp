@@ -13,10 +13,8 @@ class Switch : public LvWidEnv {
     lv_obj_t *make(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h, lv_coord_t pad)
     {
         lv_obj_t *sw = place(lv_wid_switch_create, x, y, w, h);
-        lv_obj_set_style_bg_opa(sw, LV_OPA_COVER, 0);
-        lv_obj_set_style_bg_color(sw, col(RED), 0);
-        lv_obj_set_style_bg_opa(sw, LV_OPA_COVER, LV_PART_KNOB);
-        lv_obj_set_style_bg_color(sw, col(GREEN), LV_PART_KNOB);
+        paint(sw, LV_PART_MAIN, RED);
+        paint(sw, LV_PART_KNOB, GREEN);
         lv_obj_set_style_pad_all(sw, pad, LV_PART_KNOB);
         lv_obj_refresh_ext_draw_size(sw);
         return sw;

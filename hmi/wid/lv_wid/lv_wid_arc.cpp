@@ -2,6 +2,8 @@
 // change rate, never jumps across the gap between the ends, and rounds so both ends are reachable.
 #include "hmi/wid/lv_wid/lv_wid_arc.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
+
 #define MY_CLASS &lv_wid_arc_class
 
 // A jump of the pointer larger than this (degrees) crosses the gap between the ends.
@@ -33,12 +35,7 @@ const lv_obj_class_t lv_wid_arc_class = {
 
 lv_obj_t *lv_wid_arc_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_arc_set_bg_angles(lv_obj_t *obj, u16 start, u16 end)
@@ -129,12 +126,6 @@ void lv_wid_arc_get_center(lv_obj_t *obj, lv_point_t *center, lv_coord_t *r)
     *r = rr;
 }
 
-static lv_coord_t pad_max(lv_obj_t *obj, lv_part_t part)
-{
-    return LV_MAX(LV_MAX(lv_obj_get_style_pad_left(obj, part), lv_obj_get_style_pad_right(obj, part)),
-                  LV_MAX(lv_obj_get_style_pad_top(obj, part), lv_obj_get_style_pad_bottom(obj, part)));
-}
-
 static int16_t angle_reduce(int32_t a)
 {
     a %= 360;
@@ -221,8 +212,8 @@ static void lv_wid_arc_event(const lv_obj_class_t *, lv_event_t *e)
     } else if (code == LV_EVENT_HIT_TEST) {
         hit_test(e);
     } else if (code == LV_EVENT_REFR_EXT_DRAW_SIZE) {
-        lv_coord_t knob_pad = (lv_coord_t)(pad_max(obj, LV_PART_KNOB) + 2);
-        lv_event_set_ext_draw_size(e, (lv_coord_t)(knob_pad - pad_max(obj, LV_PART_MAIN)));
+        lv_coord_t knob_pad = (lv_coord_t)(lv_wid_pad_max(obj, LV_PART_KNOB) + 2);
+        lv_event_set_ext_draw_size(e, (lv_coord_t)(knob_pad - lv_wid_pad_max(obj, LV_PART_MAIN)));
         if (wa->knob_r >= 0) {
             lv_event_set_ext_draw_size(e, (lv_coord_t)(knob_pad + wa->knob_r - lv_obj_get_width(obj) / 2));
         }
@@ -251,7 +242,7 @@ static void inv_arc_area(lv_obj_t *obj, u16 start, u16 end, lv_part_t part)
     lv_coord_t r;
     lv_wid_arc_get_center(obj, &c, &r);
     if (part == LV_PART_INDICATOR) {
-        r = (lv_coord_t)(r - pad_max(obj, LV_PART_INDICATOR));
+        r = (lv_coord_t)(r - lv_wid_pad_max(obj, LV_PART_INDICATOR));
     }
     if (r <= 0) {
         return;
@@ -270,43 +261,6 @@ static int32_t span_of(int32_t start, int32_t end)
     return d < 0 ? d + 360 : d;
 }
 
-// Invalidate what moving one end of an arc changes: the sector between the old and the new end, or the
-// whole object for a change of more than half a turn.
-static void inv_end_change(lv_obj_t *obj, int32_t old_delta, int32_t new_delta, u16 lo, u16 hi, lv_part_t part)
-{
-    if (LV_ABS(new_delta - old_delta) > 180) {
-        lv_obj_invalidate(obj);
-    } else if (old_delta != new_delta) {
-        inv_arc_area(obj, lo, hi, part);
-    }
-}
-
-static void set_bg_start(lv_obj_t *obj, u16 start)
-{
-    lv_arc_t *arc = (lv_arc_t *)obj;
-    start = angle_cap(start);
-    int32_t old_delta = span_of(arc->bg_angle_start, arc->bg_angle_end);
-    int32_t new_delta = span_of(start, arc->bg_angle_end);
-    bool grows = new_delta > old_delta;
-    inv_end_change(obj, old_delta, new_delta, grows ? start : arc->bg_angle_start, grows ? arc->bg_angle_start : start,
-                   LV_PART_MAIN);
-    arc->bg_angle_start = start;
-    value_update(obj);
-}
-
-static void set_bg_end(lv_obj_t *obj, u16 end)
-{
-    lv_arc_t *arc = (lv_arc_t *)obj;
-    end = angle_cap(end);
-    int32_t old_delta = span_of(arc->bg_angle_start, arc->bg_angle_end);
-    int32_t new_delta = span_of(arc->bg_angle_start, end);
-    bool grows = new_delta > old_delta;
-    inv_end_change(obj, old_delta, new_delta, grows ? arc->bg_angle_end : end, grows ? end : arc->bg_angle_end,
-                   LV_PART_MAIN);
-    arc->bg_angle_end = end;
-    value_update(obj);
-}
-
 // The knob moves with the indicator's ends: its old and new places are redrawn too.
 static void inv_knob(lv_obj_t *obj)
 {
@@ -316,32 +270,54 @@ static void inv_knob(lv_obj_t *obj)
     lv_obj_invalidate_area(obj, &a);
 }
 
+// Move one end (the start when is_start) of a part's arc to angle (reduced below 361), invalidating what
+// changes: the sector between the old and the new end, or the whole object for more than half a turn.
+static void set_end(lv_obj_t *obj, u16 *start, u16 *end, bool is_start, u16 angle, lv_part_t part)
+{
+    angle = angle_cap(angle);
+    u16 *moved = is_start ? start : end;
+    int32_t old_delta = span_of(*start, *end);
+    int32_t new_delta = is_start ? span_of(angle, *end) : span_of(*start, angle);
+    // The sector runs clockwise from its lower to its upper end.
+    bool forward = is_start ? new_delta < old_delta : new_delta > old_delta;
+    if (LV_ABS(new_delta - old_delta) > 180) {
+        lv_obj_invalidate(obj);
+    } else if (old_delta != new_delta) {
+        inv_arc_area(obj, forward ? *moved : angle, forward ? angle : *moved, part);
+    }
+    if (part == LV_PART_INDICATOR) {
+        inv_knob(obj);
+        *moved = angle;
+        inv_knob(obj);
+    } else {
+        *moved = angle;
+    }
+}
+
+static void set_bg_start(lv_obj_t *obj, u16 start)
+{
+    lv_arc_t *arc = (lv_arc_t *)obj;
+    set_end(obj, &arc->bg_angle_start, &arc->bg_angle_end, true, start, LV_PART_MAIN);
+    value_update(obj);
+}
+
+static void set_bg_end(lv_obj_t *obj, u16 end)
+{
+    lv_arc_t *arc = (lv_arc_t *)obj;
+    set_end(obj, &arc->bg_angle_start, &arc->bg_angle_end, false, end, LV_PART_MAIN);
+    value_update(obj);
+}
+
 static void set_indic_start(lv_obj_t *obj, u16 start)
 {
     lv_arc_t *arc = (lv_arc_t *)obj;
-    start = angle_cap(start);
-    int32_t old_delta = span_of(arc->indic_angle_start, arc->indic_angle_end);
-    int32_t new_delta = span_of(start, arc->indic_angle_end);
-    bool grows = new_delta > old_delta;
-    inv_end_change(obj, old_delta, new_delta, grows ? start : arc->indic_angle_start,
-                   grows ? arc->indic_angle_start : start, LV_PART_INDICATOR);
-    inv_knob(obj);
-    arc->indic_angle_start = start;
-    inv_knob(obj);
+    set_end(obj, &arc->indic_angle_start, &arc->indic_angle_end, true, start, LV_PART_INDICATOR);
 }
 
 static void set_indic_end(lv_obj_t *obj, u16 end)
 {
     lv_arc_t *arc = (lv_arc_t *)obj;
-    end = angle_cap(end);
-    int32_t old_delta = span_of(arc->indic_angle_start, arc->indic_angle_end);
-    int32_t new_delta = span_of(arc->indic_angle_start, end);
-    bool grows = new_delta > old_delta;
-    inv_end_change(obj, old_delta, new_delta, grows ? arc->indic_angle_end : end, grows ? end : arc->indic_angle_end,
-                   LV_PART_INDICATOR);
-    inv_knob(obj);
-    arc->indic_angle_end = end;
-    inv_knob(obj);
+    set_end(obj, &arc->indic_angle_start, &arc->indic_angle_end, false, end, LV_PART_INDICATOR);
 }
 
 // The background's end, a full turn further when it lies before the start.
@@ -483,6 +459,32 @@ static void hit_test(lv_event_t *e)
     info->res = _lv_area_is_point_on(&a, info->point, LV_RADIUS_CIRCLE);
 }
 
+// One arc of the drawing: the part's arc style on radius r from start to end (rotation added), framed by
+// the part events; the indicator's width is capped at its radius.
+static void draw_ring(lv_obj_t *obj, const lv_area_t *clip_area, lv_part_t part, uint32_t type, const lv_point_t *c,
+                      lv_coord_t r, u16 start, u16 end)
+{
+    lv_arc_t *arc = (lv_arc_t *)obj;
+    lv_draw_arc_dsc_t arc_dsc;
+    lv_draw_arc_dsc_init(&arc_dsc);
+    lv_obj_init_draw_arc_dsc(obj, part, &arc_dsc);
+    lv_obj_draw_part_dsc_t part_dsc;
+    lv_obj_draw_dsc_init(&part_dsc, clip_area);
+    part_dsc.class_p = MY_CLASS;
+    part_dsc.part = part;
+    part_dsc.type = type;
+    part_dsc.p1 = c;
+    part_dsc.radius = r;
+    part_dsc.arc_dsc = &arc_dsc;
+    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part_dsc);
+    if (part == LV_PART_INDICATOR && arc_dsc.width > part_dsc.radius) {
+        arc_dsc.width = part_dsc.radius;
+    }
+    lv_draw_arc(c->x, c->y, (uint16_t)part_dsc.radius, (uint16_t)(start + arc->rotation),
+                (uint16_t)(end + arc->rotation), clip_area, &arc_dsc);
+    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part_dsc);
+}
+
 static void draw(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
@@ -491,54 +493,16 @@ static void draw(lv_event_t *e)
     lv_point_t c;
     lv_coord_t r;
     lv_wid_arc_get_center(obj, &c, &r);
-
-    lv_obj_draw_part_dsc_t part;
-    lv_obj_draw_dsc_init(&part, clip_area);
-    part.class_p = MY_CLASS;
-    part.p1 = &c;
-    lv_draw_arc_dsc_t arc_dsc;
-    part.arc_dsc = &arc_dsc;
     if (r > 0) {
-        lv_draw_arc_dsc_init(&arc_dsc);
-        lv_obj_init_draw_arc_dsc(obj, LV_PART_MAIN, &arc_dsc);
-        part.part = LV_PART_MAIN;
-        part.type = LV_ARC_DRAW_PART_BACKGROUND;
-        part.radius = r;
-        lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-        lv_draw_arc(c.x, c.y, (uint16_t)part.radius, (uint16_t)(arc->bg_angle_start + arc->rotation),
-                    (uint16_t)(arc->bg_angle_end + arc->rotation), clip_area, &arc_dsc);
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+        draw_ring(obj, clip_area, LV_PART_MAIN, LV_ARC_DRAW_PART_BACKGROUND, &c, r, arc->bg_angle_start,
+                  arc->bg_angle_end);
     }
-
-    lv_coord_t indic_r = (lv_coord_t)(r - pad_max(obj, LV_PART_INDICATOR));
+    lv_coord_t indic_r = (lv_coord_t)(r - lv_wid_pad_max(obj, LV_PART_INDICATOR));
     if (indic_r > 0) {
-        lv_draw_arc_dsc_init(&arc_dsc);
-        lv_obj_init_draw_arc_dsc(obj, LV_PART_INDICATOR, &arc_dsc);
-        part.part = LV_PART_INDICATOR;
-        part.type = LV_ARC_DRAW_PART_FOREGROUND;
-        part.radius = indic_r;
-        lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-        if (arc_dsc.width > part.radius) {
-            arc_dsc.width = part.radius;
-        }
-        lv_draw_arc(c.x, c.y, (uint16_t)part.radius, (uint16_t)(arc->indic_angle_start + arc->rotation),
-                    (uint16_t)(arc->indic_angle_end + arc->rotation), clip_area, &arc_dsc);
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+        draw_ring(obj, clip_area, LV_PART_INDICATOR, LV_ARC_DRAW_PART_FOREGROUND, &c, indic_r, arc->indic_angle_start,
+                  arc->indic_angle_end);
     }
-
     lv_area_t knob;
     lv_wid_arc_get_knob_area(obj, &knob);
-    lv_draw_rect_dsc_t rect_dsc;
-    lv_draw_rect_dsc_init(&rect_dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &rect_dsc);
-    part.part = LV_PART_KNOB;
-    part.type = LV_ARC_DRAW_PART_KNOB;
-    part.arc_dsc = NULL;
-    part.p1 = NULL;
-    part.radius = 0;
-    part.draw_area = &knob;
-    part.rect_dsc = &rect_dsc;
-    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-    lv_draw_rect(&knob, clip_area, &rect_dsc);
-    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+    lv_wid_draw_part_rect(obj, MY_CLASS, LV_PART_KNOB, LV_ARC_DRAW_PART_KNOB, &knob, clip_area);
 }

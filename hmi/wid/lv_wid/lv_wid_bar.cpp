@@ -2,6 +2,8 @@
 // the indicator clipped to the track's rounded shape, a picture indicator revealed as the value grows.
 #include "hmi/wid/lv_wid/lv_wid_bar.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
+
 #define MY_CLASS &lv_wid_bar_class
 
 // An indicator thinner than this is drawn as a band of this many pixels (plus one) across the object.
@@ -28,12 +30,7 @@ const lv_obj_class_t lv_wid_bar_class = {
 
 lv_obj_t *lv_wid_bar_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_bar_set_width_pct(lv_obj_t *bar, u8 pct)
@@ -189,22 +186,9 @@ static void draw_track(lv_event_t *e)
     if (bar->width_pct == 0) {
         return;
     }
-    const lv_area_t *clip_area = lv_event_get_clip_area(e);
     lv_area_t track = obj->coords;
     lv_wid_bar_thickness_area(&track, bar->width_pct, bar_is_hor(obj));
-
-    lv_draw_rect_dsc_t dsc;
-    lv_draw_rect_dsc_init(&dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_MAIN, &dsc);
-    lv_obj_draw_part_dsc_t part;
-    lv_obj_draw_dsc_init(&part, clip_area);
-    part.class_p = MY_CLASS;
-    part.part = LV_PART_MAIN;
-    part.draw_area = &track;
-    part.rect_dsc = &dsc;
-    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-    lv_draw_rect(&track, clip_area, &dsc);
-    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+    lv_wid_draw_part_rect(obj, MY_CLASS, LV_PART_MAIN, 0, &track, lv_event_get_clip_area(e));
 }
 
 // A thin indicator (or track) widened to the band across the middle of the object.

@@ -1,6 +1,8 @@
 // The check square: a grey box with a black mark in the checked state, both restyled by its owner.
 #include "hmi/wid/lv_wid/lv_wid_check.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
+
 #define MY_CLASS &lv_wid_check_class
 
 static void lv_wid_check_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
@@ -23,12 +25,7 @@ const lv_obj_class_t lv_wid_check_class = {
 
 lv_obj_t *lv_wid_check_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_check_get_mark_area(const lv_obj_t *obj, lv_area_t *area)
@@ -79,21 +76,7 @@ static void lv_wid_check_event(const lv_obj_class_t *, lv_event_t *e)
 static void draw_mark(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
-    const lv_area_t *clip_area = lv_event_get_clip_area(e);
     lv_area_t mark;
     lv_wid_check_get_mark_area(obj, &mark);
-
-    lv_draw_rect_dsc_t dsc;
-    lv_draw_rect_dsc_init(&dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_INDICATOR, &dsc);
-
-    lv_obj_draw_part_dsc_t part;
-    lv_obj_draw_dsc_init(&part, clip_area);
-    part.class_p = MY_CLASS;
-    part.part = LV_PART_INDICATOR;
-    part.draw_area = &mark;
-    part.rect_dsc = &dsc;
-    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-    lv_draw_rect(&mark, clip_area, &dsc);
-    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+    lv_wid_draw_part_rect(obj, MY_CLASS, LV_PART_INDICATOR, 0, &mark, lv_event_get_clip_area(e));
 }

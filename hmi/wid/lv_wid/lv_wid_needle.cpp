@@ -2,6 +2,7 @@
 // places only.
 #include "hmi/wid/lv_wid/lv_wid_needle.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
 #include "lvgl/src/draw/lvgl_port_draw.h"
 
 #define MY_CLASS &lv_wid_needle_class
@@ -26,12 +27,7 @@ const lv_obj_class_t lv_wid_needle_class = {
 
 lv_obj_t *lv_wid_needle_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_needle_set_range(lv_obj_t *obj, i32 min, i32 max, i16 angle_range)

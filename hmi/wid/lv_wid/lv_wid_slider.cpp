@@ -2,6 +2,8 @@
 // longer side. A release ends it without a further value change.
 #include "hmi/wid/lv_wid/lv_wid_slider.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
+
 #define MY_CLASS &lv_wid_slider_class
 
 static void lv_wid_slider_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
@@ -25,12 +27,7 @@ const lv_obj_class_t lv_wid_slider_class = {
 
 lv_obj_t *lv_wid_slider_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_slider_get_knob_area(lv_obj_t *obj, lv_area_t *area)
@@ -156,8 +153,7 @@ static lv_coord_t knob_ext_draw_size(lv_obj_t *obj)
     lv_coord_t th = lv_obj_get_style_transform_height(obj, LV_PART_KNOB);
     int32_t size = LV_MIN(lv_obj_get_width(obj) + 2 * tw, lv_obj_get_height(obj) + 2 * th) >> 1;
     size = (size * lv_obj_get_style_transform_zoom(obj, LV_PART_KNOB)) >> 8;
-    size += LV_MAX(LV_MAX(lv_obj_get_style_pad_left(obj, LV_PART_KNOB), lv_obj_get_style_pad_right(obj, LV_PART_KNOB)),
-                   LV_MAX(lv_obj_get_style_pad_top(obj, LV_PART_KNOB), lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB)));
+    size += lv_wid_pad_max(obj, LV_PART_KNOB);
     size += 2;
     size += lv_obj_calculate_ext_draw_size(obj, LV_PART_KNOB);
     return (lv_coord_t)size;
@@ -167,19 +163,6 @@ static void draw_knob(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
     lv_wid_slider_t *slider = (lv_wid_slider_t *)obj;
-    const lv_area_t *clip_area = lv_event_get_clip_area(e);
     lv_wid_slider_get_knob_area(obj, &slider->knob_area);
-
-    lv_draw_rect_dsc_t dsc;
-    lv_draw_rect_dsc_init(&dsc);
-    lv_obj_init_draw_rect_dsc(obj, LV_PART_KNOB, &dsc);
-    lv_obj_draw_part_dsc_t part;
-    lv_obj_draw_dsc_init(&part, clip_area);
-    part.class_p = MY_CLASS;
-    part.part = LV_PART_KNOB;
-    part.draw_area = &slider->knob_area;
-    part.rect_dsc = &dsc;
-    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
-    lv_draw_rect(&slider->knob_area, clip_area, &dsc);
-    lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+    lv_wid_draw_part_rect(obj, MY_CLASS, LV_PART_KNOB, 0, &slider->knob_area, lv_event_get_clip_area(e));
 }

@@ -3,6 +3,8 @@
 // follows the state at once either way.
 #include "hmi/wid/lv_wid/lv_wid_switch.h"
 
+#include "hmi/wid/lv_wid/lv_wid_com.h"
+
 #define MY_CLASS &lv_wid_switch_class
 
 static void lv_wid_switch_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
@@ -28,12 +30,7 @@ const lv_obj_class_t lv_wid_switch_class = {
 
 lv_obj_t *lv_wid_switch_create(lv_obj_t *parent)
 {
-    lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
-    if (obj == NULL) {
-        return NULL;
-    }
-    lv_obj_class_init_obj(obj);
-    return obj;
+    return lv_wid_class_create(MY_CLASS, parent);
 }
 
 void lv_wid_switch_get_knob_area(lv_obj_t *obj, lv_area_t *area)
@@ -71,12 +68,6 @@ static void lv_wid_switch_destructor(const lv_obj_class_t *, lv_obj_t *obj)
     lv_anim_del(obj, NULL);
 }
 
-static lv_coord_t knob_pad_max(lv_obj_t *obj)
-{
-    return LV_MAX(LV_MAX(lv_obj_get_style_pad_left(obj, LV_PART_KNOB), lv_obj_get_style_pad_right(obj, LV_PART_KNOB)),
-                  LV_MAX(lv_obj_get_style_pad_top(obj, LV_PART_KNOB), lv_obj_get_style_pad_bottom(obj, LV_PART_KNOB)));
-}
-
 static void lv_wid_switch_event(const lv_obj_class_t *, lv_event_t *e)
 {
     if (lv_obj_event_base(MY_CLASS, e) != LV_RES_OK) {
@@ -85,7 +76,7 @@ static void lv_wid_switch_event(const lv_obj_class_t *, lv_event_t *e)
     lv_event_code_t code = lv_event_get_code(e);
     lv_obj_t *obj = lv_event_get_target(e);
     if (code == LV_EVENT_REFR_EXT_DRAW_SIZE) {
-        lv_coord_t knob = (lv_coord_t)(knob_pad_max(obj) + _LV_SWITCH_KNOB_EXT_AREA_CORRECTION +
+        lv_coord_t knob = (lv_coord_t)(lv_wid_pad_max(obj, LV_PART_KNOB) + _LV_SWITCH_KNOB_EXT_AREA_CORRECTION +
                                        lv_obj_calculate_ext_draw_size(obj, LV_PART_KNOB));
         lv_event_set_ext_draw_size(e, knob);
         lv_event_set_ext_draw_size(e, lv_obj_calculate_ext_draw_size(obj, LV_PART_INDICATOR));
