@@ -71,8 +71,12 @@ TEST_F(Playback, StoppingTheRefreshStopsTheSound)
     EXPECT_TRUE(wait_until([] { return hmi_audio_get_state(nullptr) == HMI_MEDIA_STATE_STOP; }, 20, 1));
 }
 
+// The figures are those of the second start: the first start-up of the process sets up what later ones
+// reuse.
 TEST_F(Playback, RestartsWhilePlayingKeepThreadsFilesAndPool)
 {
+    ASSERT_TRUE(start_playing());
+    ASSERT_EQ(dll_main_destroy(), 1);
     ASSERT_TRUE(start_playing());
     const int fds = fakes::open_fd_count();
     const size_t tasks = settled_thread_count();
