@@ -11,9 +11,11 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
+#include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
+#include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
@@ -38,8 +40,8 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("btn_lock", 74, 1),
     HMI_WID_ROW(checkbox, 49, 1),
     HMI_WID_ROW(switch, 53, 1),
-    HMI_WID_PENDING("slider", 67, 1),
-    HMI_WID_PENDING("bar", 51, 1),
+    HMI_WID_ROW(slider, 67, 1),
+    HMI_WID_ROW(bar, 51, 1),
     HMI_WID_PENDING("guage", 60, 1),
     HMI_WID_PENDING("chart", 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),

@@ -75,6 +75,7 @@ TEST_F(Toggle, CheckBoxIsBuiltSquareAndTouchesRunItsCodes)
     lv_obj_t *cb = obj(1);
     ASSERT_NE(cb, nullptr);
     EXPECT_TRUE(lv_obj_check_type(cb, &lv_wid_check_class));
+    lv_obj_update_layout(cb);
     EXPECT_EQ(lv_obj_get_width(cb), 30);
     EXPECT_EQ(lv_obj_get_height(cb), 30);
     EXPECT_EQ(value_of("cb1.w"), 30);
