@@ -11,6 +11,7 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
+#include "hmi/wid/hmi_wid/wid_arc.h"
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
@@ -51,7 +52,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("txt_scroll", 76, 1),
     HMI_WID_PENDING("txt_num", 64, 1),
     HMI_WID_PENDING("txt_float", 63, 1),
-    HMI_WID_PENDING("arc", 74, 1),
+    HMI_WID_ROW(arc, 74, 1),
     HMI_WID_PENDING("list", 73, 1),
     HMI_WID_PENDING("img_num", 59, 1),
     HMI_WID_PENDING("img", 46, 1),
