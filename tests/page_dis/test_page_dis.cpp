@@ -558,10 +558,14 @@ TEST_F(PageDisOverlay, TheSlidePathChecksItsContainer)
     ASSERT_EQ(load(p), 0);
     show(0);
     show(1);
-    // The overlay container goes with the page object's parent.
-    lv_obj_del(lv_obj_get_parent(hmi_page_get_cur()->wid_obj[0]));
+    // The overlay's record released, its container deleted by someone else: page display forgets it, and
+    // the next overlay (close 1) has no previous container to delete.
+    lv_obj_t *container = lv_obj_get_parent(hmi_page_get_cur()->wid_obj[0]);
+    hmi_page_free_cur();
+    lv_obj_del(container);
     show(2);
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:2\r\n");
+    EXPECT_EQ(at(frame(), 110, 15), 0x07E0);
     // Something else first on the screen: no container, no overlay.
     lv_obj_t *other = lv_obj_create(lv_scr_act());
     lv_obj_move_to_index(other, 0);
