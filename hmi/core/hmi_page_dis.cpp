@@ -14,6 +14,7 @@
 #include "hmi/wid/hmi_wid/wid_arc.h"
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
+#include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
@@ -43,7 +44,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(switch, 53, 1),
     HMI_WID_ROW(slider, 67, 1),
     HMI_WID_ROW(bar, 51, 1),
-    HMI_WID_PENDING("guage", 60, 1),
+    HMI_WID_ROW(guage, 60, 1),
     HMI_WID_PENDING("chart", 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
