@@ -1,14 +1,13 @@
 // The arc type through the page build, the finder and a dragging pointer.
 #include <cmath>
-#include <cstring>
 
 #include "hmi/wid/hmi_wid/wid_arc.h"
 #include "hmi/wid/lv_wid/lv_wid_arc.h"
-#include "page_dis/page_env.h"
+#include "wid_value_env.h"
 
 namespace {
 
-using pagetest::PageEnv;
+using valuetest::ValueEnv;
 
 constexpr uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F;
 
@@ -23,26 +22,7 @@ pkgw::record arc_rec(const char *name, uint8_t id, int16_t x, int16_t y, int16_t
     return r;
 }
 
-class ArcType : public PageEnv {
-  protected:
-    void build(std::vector<pkgw::widget> widgets)
-    {
-        pkgw::package p = package();
-        p.pages.push_back(page_of(page_rec("page0"), widgets));
-        ASSERT_EQ(load(p), 0);
-        show(0);
-    }
-    i32 value_of(const char *name)
-    {
-        c_parser_val_t v{};
-        EXPECT_EQ(c_parser_find_var(HMI_VAR_FIND_ID, name, -1, &v), 0) << name;
-        return v.val;
-    }
-    lv_obj_t *obj(u8 id)
-    {
-        return hmi_var_find_wid_by_id(id);
-    }
-};
+class ArcType : public ValueEnv {};
 
 TEST_F(ArcType, BuiltSquareWithItsWidthsAndAngles)
 {

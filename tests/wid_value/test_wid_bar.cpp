@@ -1,14 +1,13 @@
 // The bar and slider types through the page build, the finder and a dragging pointer.
-#include <cstring>
 
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/lv_wid/lv_wid_slider.h"
-#include "page_dis/page_env.h"
+#include "wid_value_env.h"
 
 namespace {
 
-using pagetest::PageEnv;
+using valuetest::ValueEnv;
 
 constexpr uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F;
 
@@ -32,40 +31,8 @@ pkgw::record slider_rec(const char *name, uint8_t id, int16_t x, int16_t y, int1
     return r;
 }
 
-class BarTypes : public PageEnv {
+class BarTypes : public ValueEnv {
   protected:
-    void build(std::vector<pkgw::widget> widgets)
-    {
-        pkgw::package p = package();
-        p.pages.push_back(page_of(page_rec("page0"), widgets));
-        ASSERT_EQ(load(p), 0);
-        show(0);
-    }
-    int find(const char *name, c_parser_val_t *v)
-    {
-        *v = c_parser_val_t{};
-        return c_parser_find_var(HMI_VAR_FIND_ID, name, -1, v);
-    }
-    i32 value_of(const char *name)
-    {
-        c_parser_val_t v;
-        EXPECT_EQ(find(name, &v), 0) << name;
-        return v.val;
-    }
-    int store(const char *name, i32 value)
-    {
-        c_parser_val_t v;
-        if (find(name, &v) != 0) {
-            return -99;
-        }
-        u8 cookie[C_PARSER_COOKIE_MAX];
-        std::memcpy(cookie, v.cookie, v.cookie_len);
-        return c_parser_set_var(HMI_VAR_FIND_ID, value, cookie);
-    }
-    lv_obj_t *obj(u8 id)
-    {
-        return hmi_var_find_wid_by_id(id);
-    }
     // A press held at each point in turn for one read, then released.
     void drag(std::initializer_list<lv_point_t> points)
     {

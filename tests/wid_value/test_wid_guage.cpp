@@ -1,13 +1,12 @@
 // The gauge type through the page build and the finder, and its clock hands.
-#include <cstring>
 
 #include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/lv_wid/lv_wid_needle.h"
-#include "page_dis/page_env.h"
+#include "wid_value_env.h"
 
 namespace {
 
-using pagetest::PageEnv;
+using valuetest::ValueEnv;
 
 constexpr uint16_t RED = 0xF800, GREEN = 0x07E0;
 
@@ -21,37 +20,7 @@ pkgw::record guage_rec(const char *name, uint8_t id, uint16_t val, uint16_t star
     return r;
 }
 
-class GuageType : public PageEnv {
-  protected:
-    void build(std::vector<pkgw::widget> widgets)
-    {
-        pkgw::package p = package();
-        p.pages.push_back(page_of(page_rec("page0"), widgets));
-        ASSERT_EQ(load(p), 0);
-        show(0);
-    }
-    int find(const char *name, c_parser_val_t *v)
-    {
-        *v = c_parser_val_t{};
-        return c_parser_find_var(HMI_VAR_FIND_ID, name, -1, v);
-    }
-    i32 value_of(const char *name)
-    {
-        c_parser_val_t v;
-        EXPECT_EQ(find(name, &v), 0) << name;
-        return v.val;
-    }
-    int store(const char *name, i32 value)
-    {
-        c_parser_val_t v;
-        if (find(name, &v) != 0) {
-            return -99;
-        }
-        u8 cookie[C_PARSER_COOKIE_MAX];
-        std::memcpy(cookie, v.cookie, v.cookie_len);
-        return c_parser_set_var(HMI_VAR_FIND_ID, value, cookie);
-    }
-};
+class GuageType : public ValueEnv {};
 
 TEST_F(GuageType, LineNeedleOverTheDialFollowsTheValue)
 {

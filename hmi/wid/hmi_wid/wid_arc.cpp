@@ -6,6 +6,7 @@
 
 #include "hmi/core/hmi_file.h"
 #include "hmi/wid/lv_wid/lv_wid_arc.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -240,11 +241,10 @@ void wid_arc_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_arc_groups, WID_TAB_LEN(s_arc_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_arc_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_arc_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_arc_t *>(attr)->coord);
     }
 }
 
@@ -255,10 +255,6 @@ void wid_arc_pic_cache(void *attr, u8 flag)
     if (a == nullptr || (flag == 1 && a->load.type == 0) || a->bg.type != WID_BG_PIC) {
         return;
     }
-    for (u16 id : {a->bg.color, a->bg.color1, a->bg.color2}) {
-        const wid_pic_src_t *src = wid_com_pic_src((i16)id);
-        if (src != nullptr) {
-            _lv_img_cache_open(src, lv_color_white(), 0);
-        }
-    }
+    const u16 ids[3] = {a->bg.color, a->bg.color1, a->bg.color2};
+    wid_value_pics_cache(ids, 3);
 }

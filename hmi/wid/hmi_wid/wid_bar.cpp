@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "hmi/wid/lv_wid/lv_wid_bar.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -143,11 +144,10 @@ void wid_bar_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_bar_groups, WID_TAB_LEN(s_bar_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_bar_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_bar_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_bar_t *>(attr)->coord);
     }
 }
 
@@ -158,8 +158,6 @@ void wid_bar_pic_cache(void *attr, u8 flag)
     if (bar == nullptr || (flag == 1 && bar->load.type == 0) || bar->bg.type != WID_BG_PIC) {
         return;
     }
-    const wid_pic_src_t *src = wid_com_pic_src((i16)bar->bg.color);
-    if (src != nullptr) {
-        _lv_img_cache_open(src, lv_color_white(), 0);
-    }
+    const u16 id = bar->bg.color;
+    wid_value_pics_cache(&id, 1);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hmi/wid/lv_wid/lv_wid_check.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 
 static void __wid_checkbox_base_var_set(lv_obj_t *obj, void *group, void *changed_field);
@@ -68,8 +69,8 @@ static void __wid_checkbox_bg_var_set(lv_obj_t *obj, void *group, void *changed_
 // record's value.
 static i32 __wid_checkbox_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
 {
-    if (obj != nullptr && std::strcmp(name, "val") == 0) {
-        static_cast<u8 *>(group)[1] = lv_obj_has_state(obj, LV_STATE_CHECKED) ? 1 : 0;
+    if (std::strcmp(name, "val") == 0) {
+        wid_value_val_refresh(obj, &static_cast<u8 *>(group)[1]);
     }
     return wid_com_attr_find(s_checkbox_pri_tab, WID_TAB_LEN(s_checkbox_pri_tab), group, name, ref);
 }
@@ -85,11 +86,7 @@ static void __wid_checkbox_pri_var_set(lv_obj_t *obj, void *group, void *changed
     lv_coord_t radius = pri[0] == 0 ? LV_RADIUS_CIRCLE : 0;
     lv_obj_set_style_radius(obj, radius, LV_PART_MAIN);
     lv_obj_set_style_radius(obj, radius, LV_PART_INDICATOR);
-    if (pri[1] == 1) {
-        lv_obj_add_state(obj, LV_STATE_CHECKED);
-    } else {
-        lv_obj_clear_state(obj, LV_STATE_CHECKED);
-    }
+    wid_value_val_apply(obj, pri[1]);
     lv_obj_invalidate(obj);
 }
 
@@ -97,15 +94,8 @@ static void __wid_checkbox_value_changed(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
     wid_checkbox_t *cb = static_cast<wid_checkbox_t *>(lv_obj_get_user_data(obj));
-    if (cb == nullptr) {
-        return;
-    }
-    if (lv_obj_has_state(obj, LV_STATE_CHECKED)) {
-        cb->val = 1;
-        wid_com_event_exec(obj, &cb->on_evnt, WID_EVENT_ID_PRESS);
-    } else {
-        cb->val = 0;
-        wid_com_event_exec(obj, &cb->off_evnt, WID_EVENT_ID_CLICK);
+    if (cb != nullptr) {
+        wid_value_toggled(obj, &cb->val, &cb->off_evnt, &cb->on_evnt);
     }
 }
 
@@ -151,11 +141,10 @@ void wid_checkbox_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_checkbox_groups, WID_TAB_LEN(s_checkbox_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_checkbox_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_checkbox_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_checkbox_t *>(attr)->coord);
     }
 }
 

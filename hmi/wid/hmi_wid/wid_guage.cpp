@@ -2,9 +2,9 @@
 #include "hmi/wid/hmi_wid/wid_guage.h"
 
 #include <cstddef>
-#include <initializer_list>
 
 #include "hmi/wid/lv_wid/lv_wid_needle.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -126,11 +126,10 @@ void wid_guage_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_guage_groups, WID_TAB_LEN(s_guage_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_guage_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_guage_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_guage_t *>(attr)->coord);
     }
 }
 
@@ -141,14 +140,15 @@ void wid_guage_pic_cache(void *attr, u8 flag)
     if (g == nullptr || (flag == 1 && g->load.type == 0)) {
         return;
     }
-    const wid_pic_src_t *dial =
-        g->bg.type == WID_BG_PIC || g->bg.type == WID_BG_PIC_ALT ? wid_com_pic_src((i16)g->bg.color) : nullptr;
-    const wid_pic_src_t *needle = g->style == 1 ? wid_com_pic_src((i16)g->color) : nullptr;
-    for (const wid_pic_src_t *src : {dial, needle}) {
-        if (src != nullptr) {
-            _lv_img_cache_open(src, lv_color_white(), 0);
-        }
+    u16 ids[2];
+    u8 n = 0;
+    if (g->bg.type == WID_BG_PIC || g->bg.type == WID_BG_PIC_ALT) {
+        ids[n++] = g->bg.color;
     }
+    if (g->style == 1) {
+        ids[n++] = g->color;
+    }
+    wid_value_pics_cache(ids, n);
 }
 
 void wid_guage_rtc_update(lv_obj_t *gauge, const struct tm *now)

@@ -2,9 +2,9 @@
 #include "hmi/wid/hmi_wid/wid_slider.h"
 
 #include <cstddef>
-#include <initializer_list>
 
 #include "hmi/wid/lv_wid/lv_wid_slider.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -200,11 +200,10 @@ void wid_slider_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_slider_groups, WID_TAB_LEN(s_slider_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_slider_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_slider_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_slider_t *>(attr)->coord);
     }
 }
 
@@ -215,10 +214,6 @@ void wid_slider_pic_cache(void *attr, u8 flag)
     if (s == nullptr || (flag == 1 && s->load.type == 0) || s->bg.type != WID_BG_PIC) {
         return;
     }
-    for (u16 id : {s->bg.color, s->bg.color1, s->bg.color2}) {
-        const wid_pic_src_t *src = wid_com_pic_src((i16)id);
-        if (src != nullptr) {
-            _lv_img_cache_open(src, lv_color_white(), 0);
-        }
-    }
+    const u16 ids[3] = {s->bg.color, s->bg.color1, s->bg.color2};
+    wid_value_pics_cache(ids, 3);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hmi/wid/lv_wid/lv_wid_switch.h"
+#include "hmi/wid/hmi_wid/wid_value_com.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 
 static void __wid_switch_base_var_set(lv_obj_t *obj, void *group, void *changed_field);
@@ -70,8 +71,8 @@ static void __wid_switch_bg2_var_set(lv_obj_t *obj, void *group, void *changed_f
 // "val" is the object's checked state; without an object the record's value.
 static i32 __wid_switch_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
 {
-    if (obj != nullptr && std::strcmp(name, "val") == 0) {
-        static_cast<u8 *>(group)[1] = lv_obj_has_state(obj, LV_STATE_CHECKED) ? 1 : 0;
+    if (std::strcmp(name, "val") == 0) {
+        wid_value_val_refresh(obj, &static_cast<u8 *>(group)[1]);
     }
     return wid_com_attr_find(s_switch_pri_tab, WID_TAB_LEN(s_switch_pri_tab), group, name, ref);
 }
@@ -90,11 +91,7 @@ static void __wid_switch_pri_var_set(lv_obj_t *obj, void *group, void *changed_f
         i32 m = sw->coord.w < sw->coord.h ? sw->coord.w : sw->coord.h;
         lv_obj_set_style_pad_all(obj, (lv_coord_t)(m * ((i32)pri[0] - 100) / 200), LV_PART_KNOB);
     }
-    if (pri[1] == 1) {
-        lv_obj_add_state(obj, LV_STATE_CHECKED);
-    } else {
-        lv_obj_clear_state(obj, LV_STATE_CHECKED);
-    }
+    wid_value_val_apply(obj, pri[1]);
     lv_obj_set_style_base_dir(obj, LV_BASE_DIR_RTL, LV_PART_MAIN);
     lv_obj_refresh_ext_draw_size(obj);
     lv_obj_invalidate(obj);
@@ -104,15 +101,8 @@ static void __wid_switch_value_changed(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
     wid_switch_t *sw = static_cast<wid_switch_t *>(lv_obj_get_user_data(obj));
-    if (sw == nullptr) {
-        return;
-    }
-    if (lv_obj_has_state(obj, LV_STATE_CHECKED)) {
-        sw->val = 1;
-        wid_com_event_exec(obj, &sw->on_evnt, WID_EVENT_ID_PRESS);
-    } else {
-        sw->val = 0;
-        wid_com_event_exec(obj, &sw->off_evnt, WID_EVENT_ID_CLICK);
+    if (sw != nullptr) {
+        wid_value_toggled(obj, &sw->val, &sw->off_evnt, &sw->on_evnt);
     }
 }
 
@@ -158,11 +148,10 @@ void wid_switch_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
     wid_com_attr_group_set(s_switch_groups, WID_TAB_LEN(s_switch_groups), attr, obj, ref);
 }
 
-// Entrance effects do not run yet: the widget appears in place.
 void wid_switch_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr && obj != nullptr) {
-        wid_com_coord_apply(obj, &static_cast<wid_switch_t *>(attr)->coord, nullptr);
+    if (attr != nullptr) {
+        wid_value_start(obj, &static_cast<wid_switch_t *>(attr)->coord);
     }
 }
 
