@@ -2,6 +2,9 @@
 // the values 0x00, 0x7F, 0x80 and 0xFF in turn (zero and negative sizes, empty and reversed ranges,
 // missing pictures, code at offsets outside the page section), on pages that are shown, drawn, touched
 // and dragged across.
+#include <cstdio>
+#include <cstdlib>
+
 #include "wid_value_env.h"
 
 namespace {
@@ -90,5 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair(uint8_t{5}, size_t{67}), std::make_pair(uint8_t{6}, size_t{51}),
                       std::make_pair(uint8_t{7}, size_t{60}), std::make_pair(uint8_t{16}, size_t{74})),
     [](const auto &info) { return "type" + std::to_string(info.param.first); });
+
+/* Not a check: writes the fuzz seed of fuzz_page with a page of every value widget type into
+ * $PAGE_SEEDS (run with --gtest_also_run_disabled_tests). */
+TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
+{
+    const char *dir = std::getenv("PAGE_SEEDS");
+    ASSERT_NE(dir, nullptr);
+    pkgw::package p = pkgw::minimal();
+    p.width = 64;
+    p.height = 48;
+    p.pages.clear();
+    pkgw::page_rec page;
+    page.w = 64;
+    page.h = 48;
+    std::vector<pkgw::widget> widgets;
+    const std::pair<uint8_t, size_t> types[] = {{3, 49}, {4, 53}, {5, 67}, {6, 51}, {7, 60}, {16, 74}};
+    for (const auto &t : types) {
+        pkgw::record r = sound(t.first, t.second);
+        r.base((uint8_t)(widgets.size() + 1)).coord((int16_t)(widgets.size() * 8), 4, 30, 20);
+        widgets.push_back(r);
+    }
+    pkgw::page pg{.widgets = {pkgw::page_record(page)}};
+    pg.widgets.insert(pg.widgets.end(), widgets.begin(), widgets.end());
+    p.pages.push_back(pg);
+    pkgw::bytes f = p.build();
+    std::string path = std::string(dir) + "/value_widgets";
+    FILE *out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+}
 
 } // namespace
