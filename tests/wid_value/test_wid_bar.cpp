@@ -64,6 +64,15 @@ TEST_F(BarTypes, BarFillsByValueAndDirection)
     EXPECT_EQ(store("bar1.val", 101), -1);
     EXPECT_EQ(value_of("bar1.val"), 100);
     EXPECT_EQ(lv_wid_bar_get_value(obj(1)), 100);
+
+    // A script writing the background applies it as a two-state background first: the indicator's
+    // value also lands on the pressed track.
+    EXPECT_EQ(store("bar1.bg.color2", BLUE), 0);
+    lv_style_value_t v;
+    ASSERT_EQ(lv_obj_get_local_style_prop(obj(1), LV_STYLE_BG_COLOR, &v, LV_PART_MAIN | LV_STATE_PRESSED), LV_RES_OK);
+    EXPECT_EQ(v.color.full, BLUE);
+    f = frame();
+    EXPECT_EQ(at(f, 85, 15), BLUE);
 }
 
 TEST_F(BarTypes, SliderCreationBringsValuesIntoRange)
