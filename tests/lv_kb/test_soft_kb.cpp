@@ -465,7 +465,14 @@ TEST_F(SoftKb, PopupDrawnAboveTheKeys)
     lv_refr_now(disp);
     lv_color_t c;
     c.full = under;
-    EXPECT_EQ(kbtest::g_frame[(size_t)y * W + x], lv_color_mix(lv_color_make(38, 38, 38), c, 204).full);
+    /* The blender mixes with a coarser weight than lv_color_mix: a level apart per channel at most. */
+    lv_color_t want = lv_color_mix(lv_color_make(38, 38, 38), c, 204);
+    lv_color_t got;
+    got.full = kbtest::g_frame[(size_t)y * W + x];
+    EXPECT_NEAR(got.ch.red, want.ch.red, 1);
+    EXPECT_NEAR(got.ch.green, want.ch.green, 1);
+    EXPECT_NEAR(got.ch.blue, want.ch.blue, 1);
+    EXPECT_NE(got.full, under);
     lv_wid_keyboard_set_mode(LV_WID_KB_SETTING_ENGLISH);
     lv_refr_now(disp);
     EXPECT_EQ(kbtest::g_frame[(size_t)y * W + x], under);

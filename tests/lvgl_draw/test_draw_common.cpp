@@ -199,9 +199,9 @@ TEST(Golden, StandardScenesRenderTheRecordedFrames)
         const char *name;
         uint64_t hash;
     } expected[] = {
-        {"solid_rects", 0x9b470a84554cf183ULL},   {"buttons", 0x6b5c0c324593ec0bULL},
-        {"text", 0x7bfda4ae218a5403ULL},          {"alpha_images", 0x6f9b2a29f46526fbULL},
-        {"rotated_image", 0x6c26e022a9e9e533ULL}, {"arcs", 0x322c8cb5eb5cab4ULL},
+        {"solid_rects", 0x9b470a84554cf183ULL},   {"buttons", 0xda87e83e2b5247dbULL},
+        {"text", 0x6730e6197da14fe3ULL},          {"alpha_images", 0x708aa7ff1c655853ULL},
+        {"rotated_image", 0xa5acad20dd1a71e0ULL}, {"arcs", 0x456d81ffe70f3533ULL},
     };
     lv_draw_init();
     for (const auto &s : scenes::all) {

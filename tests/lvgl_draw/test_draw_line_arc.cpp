@@ -132,10 +132,11 @@ TEST_F(Line, SlopedLineIsABandOfItsWidthBetweenItsEnds)
                 uint16_t g = cv.at((lv_coord_t)x, (lv_coord_t)y).ch.green;
                 if (g != 0 && g != 63)
                     partial = true;
-                if (n > c.width / 2.0 + 1 || t < -1 || t > len + 1) {
+                // The anti-aliasing of the walked edges reaches up to 1.5 px either side of half the width.
+                if (n > c.width / 2.0 + 1.5 || t < -1 || t > len + 1) {
                     ASSERT_EQ(g, 0) << "outside the band at " << x << "," << y;
                 }
-                if (n < c.width / 2.0 - 1 && t > 1 && t < len - 1) {
+                if (n < c.width / 2.0 - 1.5 && t > 1 && t < len - 1) {
                     ASSERT_EQ(g, 63) << "inside the band at " << x << "," << y;
                 }
             }

@@ -2,6 +2,9 @@
 // shadows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "components/utilities/mem/qel_mem.h"
 #include "draw_canvas.h"
 
 namespace {
@@ -165,6 +168,97 @@ TEST_F(Rect, GradientsRunFromMainToGradColourBetweenTheStops)
     }
 }
 
+// The colour arithmetic: a mix weighs with 5 bits in one word (so a weight of 177 or 178 gives the same), a
+// plain fill with opacity rounds its pre-multiplied channels, and a gradient steps through such mixes.
+TEST_F(Rect, MixesAndGradientStepsFollowTheWordMix)
+{
+    struct MixCase {
+        lv_color_t fg, bg;
+        uint8_t mix;
+        lv_color_t want;
+    } mixes[] = {
+        {rgb(0, 38, 28), rgb(2, 28, 16), 177, rgb(0, 34, 24)}, {rgb(0, 38, 28), rgb(2, 28, 16), 178, rgb(0, 34, 24)},
+        {rgb(31, 63, 31), rgb(0, 0, 0), 255, rgb(31, 63, 31)}, {rgb(31, 63, 31), rgb(0, 0, 0), 3, rgb(0, 0, 0)},
+        {rgb(0, 0, 0), rgb(31, 63, 31), 128, rgb(15, 31, 15)},
+    };
+    for (const auto &c : mixes)
+        EXPECT_EQ(lv_color_mix(c.fg, c.bg, c.mix).full, c.want.full) << (int)c.mix;
+
+    // 70 % of (0, 38, 28) over (2, 28, 16): the rounded channels, not the word mix.
+    DrawCanvas cv(4, 1);
+    cv.fill(rgb(2, 28, 16));
+    lv_draw_rect_dsc_t d = plain(rgb(0, 38, 28));
+    d.bg_opa = 177;
+    lv_area_t a = A(1, 0, 3, 0);
+    lv_draw_rect(&a, &a, &d);
+    EXPECT_EQ(cv.raw(2, 0), rgb(1, 35, 24).full);
+
+    // A horizontal gradient of 177 pixels from (0, 34, 15) to (11, 13, 22): where the channels step.
+    DrawCanvas g(177, 1);
+    lv_draw_rect_dsc_t gd = plain(rgb(0, 34, 15));
+    gd.bg_grad_color = rgb(11, 13, 22);
+    gd.bg_grad_dir = LV_GRAD_DIR_HOR;
+    lv_area_t ga = A(0, 0, 176, 0);
+    lv_draw_rect(&ga, &ga, &gd);
+    struct Step {
+        int x;
+        lv_color_t want;
+    } steps[] = {{2, rgb(0, 34, 15)},  {3, rgb(0, 33, 15)},  {9, rgb(0, 32, 15)},
+                 {14, rgb(1, 32, 15)}, {25, rgb(1, 30, 16)}, {176, rgb(11, 13, 22)}};
+    for (const auto &st : steps)
+        EXPECT_EQ(g.raw((lv_coord_t)st.x, 0), st.want.full) << st.x;
+
+    // With the main colour's stop at 20 the span is (255 - 20) * 177 >> 8 = 162, a pixel short of the stops'
+    // positions 13 and 176.
+    gd.bg_main_color_stop = 20;
+    lv_draw_rect(&ga, &ga, &gd);
+    EXPECT_EQ(g.raw(13, 0), rgb(0, 34, 15).full);
+    EXPECT_EQ(g.raw(36, 0), rgb(1, 30, 16).full);
+}
+
+// A corner's opacities come from the quarter circle traced at 4 times the resolution: radius 4 on a 10 x 10
+// rectangle, its top rows (the bottom ones mirror them).
+TEST_F(Rect, RadiusMaskCornersFollowTheQuarterCircleTrace)
+{
+    const uint8_t want[4][10] = {
+        {0, 0, 160, 255, 255, 255, 255, 160, 0, 0},
+        {0, 240, 255, 255, 255, 255, 255, 255, 240, 0},
+        {160, 255, 255, 255, 255, 255, 255, 255, 255, 160},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+    };
+    lv_draw_mask_radius_param_t p;
+    lv_area_t r = A(0, 0, 9, 9);
+    lv_draw_mask_radius_init(&p, &r, 4, false);
+    for (int y = 0; y < 10; y++) {
+        uint8_t m[10];
+        memset(m, 255, sizeof(m));
+        p.dsc.cb(m, 0, (lv_coord_t)y, 10, &p);
+        const uint8_t *w = want[y < 4 ? y : (y > 5 ? 9 - y : 3)];
+        for (int x = 0; x < 10; x++)
+            EXPECT_EQ(m[x], w[x]) << x << "," << y;
+    }
+    lv_draw_mask_free_param(&p);
+}
+
+// The circles of large radius masks come from the pool only while a mask uses them; small ones live in the
+// renderer's own store. Drawing leaves the pool as it found it.
+TEST_F(Rect, RadiusMasksKeepNoPoolMemoryAfterTheDrawing)
+{
+    DrawCanvas cv(320, 320);
+    lv_area_t a = A(0, 0, 319, 319);
+    lv_draw_rect_dsc_t d = plain(RED);
+    d.radius = 10;
+    lv_draw_rect(&a, &a, &d);
+    d.radius = 160;
+    lv_draw_rect(&a, &a, &d); // the renderer's work buffers are had once, at their largest
+    const u32 free_before = qel_mem_get_remain_size();
+    for (lv_coord_t r : {150, 140, 12, 160}) {
+        d.radius = r;
+        lv_draw_rect(&a, &a, &d);
+        EXPECT_EQ(qel_mem_get_remain_size(), free_before) << r;
+    }
+}
+
 TEST_F(Rect, RoundedCornersAreSymmetricAntiAliasedAndCapped)
 {
     struct Case {
@@ -256,7 +350,7 @@ TEST_F(Rect, BorderHasItsWidthOnTheChosenSidesOnly)
     }
 }
 
-TEST_F(Rect, OutlineLiesOutsideAfterThePad)
+TEST_F(Rect, OutlineLiesOutsideOnePixelInsideThePad)
 {
     struct Case {
         lv_coord_t width, pad;
@@ -270,8 +364,11 @@ TEST_F(Rect, OutlineLiesOutsideAfterThePad)
         d.outline_pad = c.pad;
         d.outline_color = rgb(0, 0, 31);
         lv_draw_rect(&a, &clip, &d);
-        for (int k = 1; k <= c.pad + c.width + 1; k++) {
-            bool on = k > c.pad && k <= c.pad + c.width;
+        // The outline comes one pixel closer than its pad: with pad 0 it covers the object's own edge.
+        for (int k = 0; k <= c.pad + c.width; k++) {
+            bool on = k >= c.pad && k < c.pad + c.width;
+            if (k == 0 && !on)
+                continue; // the object's own edge
             uint16_t want = on ? rgb(0, 0, 31).full : 0;
             EXPECT_EQ(cv.raw((lv_coord_t)(8 - k), 11), want) << "left, distance " << k;
             EXPECT_EQ(cv.raw((lv_coord_t)(15 + k), 11), want) << "right, distance " << k;
@@ -304,9 +401,13 @@ TEST_F(Rect, ShadowReachesHalfItsWidthBeyondTheShiftedSpreadShapeAndNotUnderTheO
         lv_area_increase(&core, c.spread, c.spread);
         lv_area_t reach = core;
         lv_area_increase(&reach, (lv_coord_t)(c.width / 2 + 1), (lv_coord_t)(c.width / 2 + 1));
+        // The cut-out is the object 1 px smaller: its edge pixels may take shadow, which its own
+        // background covers when opaque.
+        lv_area_t cut = a;
+        lv_area_increase(&cut, -1, -1);
         for (int y = 0; y < 80; y++) {
             for (int x = 0; x < 80; x++) {
-                if (!inside(reach, x, y) || inside(a, x, y)) {
+                if (!inside(reach, x, y) || inside(cut, x, y)) {
                     ASSERT_EQ(cv.raw((lv_coord_t)x, (lv_coord_t)y), 0) << "shadow at " << x << "," << y;
                 }
             }

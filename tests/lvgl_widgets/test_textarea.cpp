@@ -1,6 +1,8 @@
 // Text areas: editing at the cursor, cursor moves and clicks, password, one-line, length and character limits.
 #include "widgets_env.h"
 
+#include "support/fakes.h"
+
 #include <functional>
 #include <string>
 
@@ -309,3 +311,42 @@ TEST_F(Ta, PlaceholderIsKept)
 }
 
 } // namespace
+
+/* Creation with the pool running short at every point: a text area with its label or NULL, nothing left
+ * behind, and every function usable on what was made. */
+TEST_F(Ta, CreateWithShortPoolGivesAWholeTextAreaOrNone)
+{
+    const auto use = [](lv_obj_t *ta) {
+        lv_textarea_set_text(ta, "abc");
+        lv_textarea_add_text(ta, "de");
+        lv_textarea_set_cursor_pos(ta, 1);
+        lv_textarea_del_char(ta);
+        lv_textarea_set_password_mode(ta, true);
+        lv_textarea_set_one_line(ta, true);
+    };
+    // A first text area takes LVGL's reusable work buffers.
+    lv_obj_t *first = lv_textarea_create(scr);
+    use(first);
+    lv_obj_del(first);
+    lv_mem_monitor_t before;
+    lv_mem_monitor(&before);
+    int refused = 0;
+    for (uint32_t keep = 0; keep < 4000; keep += 37) {
+        lv_obj_t *ta = nullptr;
+        {
+            fakes::pool_filler fill(keep);
+            ta = lv_textarea_create(scr);
+            if (ta == nullptr) {
+                refused++;
+                continue;
+            }
+            ASSERT_NE(lv_textarea_get_label(ta), nullptr) << keep;
+            use(ta);
+        }
+        lv_obj_del(ta);
+        lv_mem_monitor_t after;
+        lv_mem_monitor(&after);
+        ASSERT_EQ(after.free_size, before.free_size) << keep;
+    }
+    EXPECT_GT(refused, 0);
+}

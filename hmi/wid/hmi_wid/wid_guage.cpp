@@ -3,8 +3,9 @@
 
 #include <cstddef>
 
-#include "hmi/wid/lv_wid/lv_wid_needle.h"
+#include "hmi/core/hmi_rtc.h"
 #include "hmi/wid/hmi_wid/wid_value_com.h"
+#include "hmi/wid/lv_wid/lv_wid_needle.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -100,13 +101,8 @@ lv_obj_t *wid_guage_create(lv_obj_t *parent, void *attr)
     wid_com_event_attach(obj, &g->click_evnt, WID_EVENT_KIND_CLICK);
     wid_com_event_attach(obj, &g->press_evnt, WID_EVENT_KIND_PRESS);
     __wid_guage_pri_var_set(obj, &g->style, nullptr);
-    if (g->rtc != 0) {
-        time_t t = time(nullptr);
-        struct tm now;
-        if (localtime_r(&t, &now) != nullptr) {
-            wid_guage_rtc_update(obj, &now);
-        }
-    }
+    const struct tm now = hmi_rtc_get_time();
+    wid_guage_rtc_update(obj, &now);
     return obj;
 }
 

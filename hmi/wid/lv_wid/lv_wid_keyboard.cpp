@@ -614,12 +614,7 @@ void lv_wid_keyboard_cand_show(const char *str)
 
 lv_obj_t *lv_wid_kb_textarea_create(lv_obj_t *parent)
 {
-    lv_obj_t *ta = lv_textarea_create(parent);
-    if (ta != NULL && lv_textarea_get_label(ta) == NULL) {
-        lv_obj_del(ta);
-        ta = NULL;
-    }
-    return ta;
+    return lv_textarea_create(parent);
 }
 
 bool lv_wid_kb_cand_set_text(lv_obj_t *cand_ta, const char *str, u32 w, bool line_breaks)

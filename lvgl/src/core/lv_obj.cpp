@@ -72,6 +72,7 @@ void lv_deinit(void)
     lv_img_cache_invalidate_src(NULL);
     _lv_anim_core_deinit();
     _lv_timer_core_deinit();
+    _lv_draw_mask_cleanup();
     _lv_mem_buf_free_all();
     lv_mem_deinit();
     lv_initialized = false;

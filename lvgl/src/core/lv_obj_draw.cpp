@@ -26,8 +26,6 @@ static bool part_opa_visible(struct _lv_obj_t *obj, uint32_t part, lv_opa_t *opa
 {
     if (*opa_p <= LV_OPA_MIN)
         return false;
-    if (part == LV_PART_MAIN)
-        return true;
     lv_opa_t opa = lv_obj_get_style_opa(obj, part);
     if (opa <= LV_OPA_MIN) {
         *opa_p = LV_OPA_TRANSP;
@@ -40,17 +38,14 @@ static bool part_opa_visible(struct _lv_obj_t *obj, uint32_t part, lv_opa_t *opa
 
 void lv_obj_init_draw_rect_dsc(struct _lv_obj_t *obj, uint32_t part, lv_draw_rect_dsc_t *draw_dsc)
 {
-    lv_opa_t opa = LV_OPA_COVER;
-    if (part != LV_PART_MAIN) {
-        opa = lv_obj_get_style_opa(obj, part);
-        if (opa <= LV_OPA_MIN) {
-            draw_dsc->bg_opa = LV_OPA_TRANSP;
-            draw_dsc->bg_img_opa = LV_OPA_TRANSP;
-            draw_dsc->border_opa = LV_OPA_TRANSP;
-            draw_dsc->outline_opa = LV_OPA_TRANSP;
-            draw_dsc->shadow_opa = LV_OPA_TRANSP;
-            return;
-        }
+    lv_opa_t opa = lv_obj_get_style_opa(obj, part);
+    if (opa <= LV_OPA_MIN) {
+        draw_dsc->bg_opa = LV_OPA_TRANSP;
+        draw_dsc->bg_img_opa = LV_OPA_TRANSP;
+        draw_dsc->border_opa = LV_OPA_TRANSP;
+        draw_dsc->outline_opa = LV_OPA_TRANSP;
+        draw_dsc->shadow_opa = LV_OPA_TRANSP;
+        return;
     }
 
     draw_dsc->radius = lv_obj_get_style_radius(obj, part);

@@ -8,6 +8,7 @@
 #include "lv_obj.h"
 #include "lv_disp.h"
 #include "../draw/lv_draw.h"
+#include "../draw/lvgl_port_draw.h"
 
 static struct {
     lv_disp_t *disp_refr; /* the display being refreshed */
@@ -184,8 +185,11 @@ static void lv_refr_area(const lv_area_t *area_p)
     lv_disp_t *d = refr_state.disp_refr;
     lv_disp_draw_buf_t *draw_buf = lv_disp_get_draw_buf(d);
     if (d->driver->full_refresh || d->driver->direct_mode) {
-        lv_area_set(&draw_buf->area, 0, 0, (lv_coord_t)(lv_disp_get_hor_res(d) - 1),
-                    (lv_coord_t)(lv_disp_get_ver_res(d) - 1));
+        /* Drawn straight into a turned panel, the buffer holds the panel's size. */
+        bool turned = lvgl_port_draw_turn() != 0;
+        lv_coord_t far_x = turned ? lv_disp_get_ver_res(d) : lv_disp_get_hor_res(d);
+        lv_coord_t far_y = turned ? lv_disp_get_hor_res(d) : lv_disp_get_ver_res(d);
+        lv_area_set(&draw_buf->area, 0, 0, (lv_coord_t)(far_x - 1), (lv_coord_t)(far_y - 1));
         draw_buf->last_part = 1;
         lv_refr_area_part(area_p);
         return;
@@ -231,8 +235,11 @@ static void lv_refr_area_part(const lv_area_t *area_p)
                 d->driver->wait_cb(d->driver);
         }
     }
-    lv_area_t start_mask;
-    _lv_area_intersect(&start_mask, area_p, &draw_buf->area);
+    /* Objects draw in logical coordinates: on a turned panel they are clipped by the logical screen. */
+    lv_area_t start_mask, region = draw_buf->area;
+    if (lvgl_port_draw_turn() != 0)
+        lv_area_set(&region, 0, 0, (lv_coord_t)(lv_disp_get_hor_res(d) - 1), (lv_coord_t)(lv_disp_get_ver_res(d) - 1));
+    _lv_area_intersect(&start_mask, area_p, &region);
     lv_obj_t *top_act_scr = lv_refr_get_top_obj(&start_mask, lv_disp_get_scr_act(d));
     lv_obj_t *top_prev_scr = d->prev_scr ? lv_refr_get_top_obj(&start_mask, d->prev_scr) : NULL;
     if (top_act_scr == NULL && top_prev_scr == NULL) {

@@ -12,7 +12,8 @@
 #include "lv_draw_mask.h"
 
 /**
- * Fill fill_area (clipped to clip_area) with color.
+ * Fill fill_area (clipped to clip_area) with color. On a panel turned by 90 or 270 degrees (the draw-rotated
+ * flag on) both areas are turned into panel coordinates first; the mask is then read in panel order.
  * @param mask     opacities of the area's pixels, or null
  * @param mask_res LV_DRAW_MASK_RES_CHANGED when mask is to be used, FULL_COVER when not, TRANSP: nothing to do
  */

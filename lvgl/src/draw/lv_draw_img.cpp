@@ -10,6 +10,7 @@
 #include "lv_draw_label.h"
 #include "lv_draw_rect.h"
 #include "lv_img_cache.h"
+#include "lvgl_port_draw.h"
 #include "sw/lv_draw_sw.h"
 #include "../misc/lv_math.h"
 #include "../misc/lv_mem.h"
@@ -141,6 +142,12 @@ void lv_draw_img(const lv_area_t *coords, const lv_area_t *mask, const void *src
     }
     if (dsc->opa <= LV_OPA_MIN)
         return;
+    /* On a turned panel the image's pixels are placed by the renderer (it samples every panel pixel at its
+     * logical place); a failed draw shows its text on the turned areas. */
+    lv_area_t coords_turned = *coords, mask_turned = *mask;
+    int turn = lvgl_port_draw_turn();
+    lv_area_rotate_disp(&coords_turned, turn);
+    lv_area_rotate_disp(&mask_turned, turn);
     if (lv_img_draw_core(coords, mask, src, dsc) == LV_RES_INV)
-        show_error(coords, mask, "No\ndata");
+        show_error(&coords_turned, &mask_turned, "No\ndata");
 }

@@ -14,7 +14,38 @@
 #include "../misc/lv_math.h"
 #include "../misc/lv_mem.h"
 
-static _lv_draw_mask_saved_arr_t mask_list;
+#define CIRCLE_STORE_MAX_R 128
+#define CIRCLE_LIFE_MAX 1000000 /* how much use a cached circle remembers */
+
+/* The mask stack and the cached circles of the radius masks. */
+static struct {
+    _lv_draw_mask_saved_arr_t list;
+    int16_t top; /* one past the last slot in use: the slots walked per line */
+    _lv_draw_mask_radius_circle_dsc_arr_t circles;
+    /* The cached circles' tables up to CIRCLE_STORE_MAX_R live here, so that the cache holds no pool memory
+     * between drawings; larger circles are had from the pool while a mask uses them. */
+    alignas(4) uint8_t circle_store[LV_CIRCLE_CACHE_SIZE][6 * CIRCLE_STORE_MAX_R + 6];
+} mask_state;
+
+/* Forget the empty slots at the end of the stack. */
+static void mask_top_trim(void)
+{
+    while (mask_state.top > 0 && mask_state.list[mask_state.top - 1].param == NULL)
+        mask_state.top--;
+}
+
+static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c);
+static void circle_buf_free(_lv_draw_mask_radius_circle_dsc_t *c);
+
+/* Mix a new opacity into a mask byte. */
+static inline lv_opa_t radius_mix(lv_opa_t mask_act, lv_opa_t mask_new)
+{
+    if (mask_new >= LV_OPA_MAX)
+        return mask_act;
+    if (mask_new <= LV_OPA_MIN)
+        return 0;
+    return (lv_opa_t)LV_UDIV255(mask_act * mask_new);
+}
 
 /* Exact integer square root. */
 static uint32_t isqrt64(uint64_t v)
@@ -39,9 +70,11 @@ int16_t lv_draw_mask_add(void *param, void *custom_id)
     if (param == NULL)
         return LV_MASK_ID_INV;
     for (int16_t i = 0; i < _LV_MASK_MAX_NUM; i++) {
-        if (mask_list[i].param == NULL) {
-            mask_list[i].param = param;
-            mask_list[i].custom_id = custom_id;
+        if (mask_state.list[i].param == NULL) {
+            mask_state.list[i].param = param;
+            mask_state.list[i].custom_id = custom_id;
+            if (i >= mask_state.top)
+                mask_state.top = (int16_t)(i + 1);
             return i;
         }
     }
@@ -51,8 +84,8 @@ int16_t lv_draw_mask_add(void *param, void *custom_id)
 lv_draw_mask_res_t lv_draw_mask_apply(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len)
 {
     bool changed = false;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++) {
-        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_list[i].param;
+    for (int i = 0; i < mask_state.top; i++) {
+        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_state.list[i].param;
         if (dsc == NULL || dsc->cb == NULL)
             continue;
         lv_draw_mask_res_t res = dsc->cb(mask_buf, abs_x, abs_y, len, dsc);
@@ -70,9 +103,9 @@ lv_draw_mask_res_t lv_draw_mask_apply_ids(lv_opa_t *mask_buf, lv_coord_t abs_x, 
     bool changed = false;
     for (int16_t k = 0; k < ids_count; k++) {
         int16_t id = ids[k];
-        if (id < 0 || id >= _LV_MASK_MAX_NUM || mask_list[id].param == NULL)
+        if (id < 0 || id >= _LV_MASK_MAX_NUM || mask_state.list[id].param == NULL)
             continue;
-        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_list[id].param;
+        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_state.list[id].param;
         if (dsc->cb == NULL)
             continue;
         lv_draw_mask_res_t res = dsc->cb(mask_buf, abs_x, abs_y, len, dsc);
@@ -88,9 +121,10 @@ void *lv_draw_mask_remove_id(int16_t id)
 {
     if (id < 0 || id >= _LV_MASK_MAX_NUM)
         return NULL;
-    void *p = mask_list[id].param;
-    mask_list[id].param = NULL;
-    mask_list[id].custom_id = NULL;
+    void *p = mask_state.list[id].param;
+    mask_state.list[id].param = NULL;
+    mask_state.list[id].custom_id = NULL;
+    mask_top_trim();
     return p;
 }
 
@@ -98,12 +132,13 @@ void *lv_draw_mask_remove_custom(void *custom_id)
 {
     void *p = NULL;
     for (int i = 0; i < _LV_MASK_MAX_NUM; i++) {
-        if (mask_list[i].param && mask_list[i].custom_id == custom_id) {
-            p = mask_list[i].param;
-            mask_list[i].param = NULL;
-            mask_list[i].custom_id = NULL;
+        if (mask_state.list[i].param && mask_state.list[i].custom_id == custom_id) {
+            p = mask_state.list[i].param;
+            mask_state.list[i].param = NULL;
+            mask_state.list[i].custom_id = NULL;
         }
     }
+    mask_top_trim();
     return p;
 }
 
@@ -114,7 +149,8 @@ void lv_draw_mask_free_param(void *p)
     _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)p;
     if (dsc->type == LV_DRAW_MASK_TYPE_RADIUS) {
         lv_draw_mask_radius_param_t *r = (lv_draw_mask_radius_param_t *)p;
-        r->circle = NULL; /* the coverage is computed directly, no circle cache is held */
+        circle_put(r->circle);
+        r->circle = NULL;
     } else if (dsc->type == LV_DRAW_MASK_TYPE_POLYGON) {
         lv_draw_mask_polygon_param_t *pp = (lv_draw_mask_polygon_param_t *)p;
         lv_mem_free(pp->cfg.points);
@@ -123,13 +159,19 @@ void lv_draw_mask_free_param(void *p)
     }
 }
 
-void _lv_draw_mask_cleanup(void) {}
+void _lv_draw_mask_cleanup(void)
+{
+    for (int i = 0; i < LV_CIRCLE_CACHE_SIZE; i++) {
+        circle_buf_free(&mask_state.circles[i]);
+        lv_memset_00(&mask_state.circles[i], sizeof(mask_state.circles[i]));
+    }
+}
 
 uint8_t lv_draw_mask_get_cnt(void)
 {
     uint8_t cnt = 0;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++)
-        if (mask_list[i].param)
+    for (int i = 0; i < mask_state.top; i++)
+        if (mask_state.list[i].param)
             cnt++;
     return cnt;
 }
@@ -138,8 +180,8 @@ bool lv_draw_mask_is_any(const lv_area_t *a)
 {
     if (a == NULL)
         return lv_draw_mask_get_cnt() > 0;
-    for (int i = 0; i < _LV_MASK_MAX_NUM; i++) {
-        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_list[i].param;
+    for (int i = 0; i < mask_state.top; i++) {
+        _lv_draw_mask_common_dsc_t *dsc = (_lv_draw_mask_common_dsc_t *)mask_state.list[i].param;
         if (dsc == NULL)
             continue;
         if (dsc->type == LV_DRAW_MASK_TYPE_RADIUS) {
@@ -252,14 +294,286 @@ void _lv_draw_mask_line_shift(lv_draw_mask_line_param_t *param, int32_t dist_256
     param->steep += dist_256 * 2;
 }
 
+/* Line masks through two pixel points: the line is followed row by row with its slope in 1/1024 steps, the
+ * pixels it crosses covered by the part of them on the kept side. A flat line is walked along x, a steep one
+ * along y. */
+
+static lv_draw_mask_res_t line_mask_flat(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                         const lv_draw_mask_line_param_t *p)
+{
+    lv_draw_mask_res_t wrong = p->inv ? LV_DRAW_MASK_RES_FULL_COVER : LV_DRAW_MASK_RES_TRANSP;
+    lv_draw_mask_res_t good = p->inv ? LV_DRAW_MASK_RES_TRANSP : LV_DRAW_MASK_RES_FULL_COVER;
+    int32_t y_at_x = (p->yx_steep * abs_x) >> 10;
+    if (p->yx_steep > 0 ? y_at_x > abs_y : y_at_x < abs_y)
+        return wrong;
+    y_at_x = (p->yx_steep * (abs_x + len)) >> 10;
+    if (p->yx_steep > 0 ? y_at_x < abs_y : y_at_x > abs_y)
+        return good;
+
+    int32_t xe = p->yx_steep > 0 ? ((abs_y * 256) * p->xy_steep) >> 10 : (((abs_y + 1) * 256) * p->xy_steep) >> 10;
+    int32_t xei = xe >> 8, xef = xe & 0xFF;
+    int32_t px_h = xef == 0 ? 255 : 255 - (((255 - xef) * p->spx) >> 8);
+    int32_t k = xei - abs_x;
+    lv_opa_t m;
+    if (xef) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - (((255 - xef) * (255 - px_h)) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+    }
+    while (px_h > p->spx) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(px_h - (p->spx >> 1));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        px_h -= p->spx;
+        k++;
+        if (k >= len)
+            break;
+    }
+    if (k < len && k >= 0) {
+        int32_t x_inters = (px_h * p->xy_steep) >> 10;
+        m = (lv_opa_t)((x_inters * px_h) >> 9);
+        if (p->yx_steep < 0)
+            m = (lv_opa_t)(255 - m);
+        if (p->inv)
+            m = (lv_opa_t)(255 - m);
+        mask_buf[k] = radius_mix(mask_buf[k], m);
+    }
+    if (p->inv) {
+        k = xei - abs_x;
+        if (k > len) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k >= 0)
+            lv_memset_00(&mask_buf[0], (size_t)k);
+    } else {
+        k++;
+        if (k < 0) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k <= len)
+            lv_memset_00(&mask_buf[k], (size_t)(len - k));
+    }
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
+/* The end of a steep line's row: the side beyond the crossed pixels cleared (from k on, or with inv up to
+ * k_inv). An inverted mask whose kept side starts at the row's end (or beyond it, when full_at_len) keeps
+ * nothing. */
+static lv_draw_mask_res_t steep_clear_sides(lv_opa_t *mask_buf, lv_coord_t len, int32_t k, int32_t k_inv, bool inv,
+                                            bool full_at_len)
+{
+    if (inv) {
+        if (k_inv > len || (full_at_len && k_inv == len)) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        if (k_inv >= 0)
+            lv_memset_00(&mask_buf[0], (size_t)k_inv);
+        return LV_DRAW_MASK_RES_CHANGED;
+    }
+    if (k > len)
+        k = len;
+    if (k == 0) {
+        lv_memset_00(mask_buf, (size_t)len);
+        return LV_DRAW_MASK_RES_TRANSP;
+    }
+    if (k > 0)
+        lv_memset_00(&mask_buf[k], (size_t)(len - k));
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
+static lv_draw_mask_res_t line_mask_steep(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                          const lv_draw_mask_line_param_t *p)
+{
+    int32_t x_at_y = (p->xy_steep * abs_y) >> 10;
+    if (p->xy_steep > 0)
+        x_at_y++;
+    if (x_at_y < abs_x)
+        return p->inv ? LV_DRAW_MASK_RES_FULL_COVER : LV_DRAW_MASK_RES_TRANSP;
+    x_at_y = (p->xy_steep * abs_y) >> 10;
+    if (x_at_y > abs_x + len)
+        return p->inv ? LV_DRAW_MASK_RES_TRANSP : LV_DRAW_MASK_RES_FULL_COVER;
+
+    int32_t xs = ((abs_y * 256) * p->xy_steep) >> 10;
+    int32_t xsi = xs >> 8, xsf = xs & 0xFF;
+    int32_t xe = (((abs_y + 1) * 256) * p->xy_steep) >> 10;
+    int32_t xei = xe >> 8, xef = xe & 0xFF;
+    lv_opa_t m;
+    int32_t k = xsi - abs_x;
+    if (xsi != xei && (p->xy_steep < 0 && xsf == 0)) {
+        xsf = 0xFF;
+        xsi = xei;
+        k--;
+    }
+    if (xsi == xei) {
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)((xsf + xef) >> 1);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        return steep_clear_sides(mask_buf, len, k + 1, xsi - abs_x, p->inv, true);
+    }
+    if (p->xy_steep < 0) {
+        int32_t y_inters = (xsf * (-p->yx_steep)) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)((y_inters * xsf) >> 9);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k--;
+        int32_t x_inters = ((255 - y_inters) * (-p->xy_steep)) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - (((255 - y_inters) * x_inters) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k += 2;
+        if (p->inv) {
+            k = xsi - abs_x - 1;
+            if (k > len)
+                k = len;
+            else if (k > 0)
+                lv_memset_00(&mask_buf[0], (size_t)k);
+        } else {
+            if (k > len)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (k >= 0)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+        }
+    } else {
+        int32_t y_inters = ((255 - xsf) * p->yx_steep) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(255 - ((y_inters * (255 - xsf)) >> 9));
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        k++;
+        int32_t x_inters = ((255 - y_inters) * p->xy_steep) >> 10;
+        if (k >= 0 && k < len) {
+            m = (lv_opa_t)(((255 - y_inters) * x_inters) >> 9);
+            if (p->inv)
+                m = (lv_opa_t)(255 - m);
+            mask_buf[k] = radius_mix(mask_buf[k], m);
+        }
+        return steep_clear_sides(mask_buf, len, k + 1, xsi - abs_x, p->inv, false);
+    }
+    return LV_DRAW_MASK_RES_CHANGED;
+}
+
+static lv_draw_mask_res_t line_points_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
+                                              void *param)
+{
+    const lv_draw_mask_line_param_t *p = (const lv_draw_mask_line_param_t *)param;
+    abs_y = (lv_coord_t)(abs_y - p->origo.y);
+    abs_x = (lv_coord_t)(abs_x - p->origo.x);
+    lv_draw_mask_line_side_t side = p->cfg.side;
+    if (p->steep == 0) {
+        if (p->flat) {
+            /* Horizontal: only above or below counts. */
+            if (side == LV_DRAW_MASK_LINE_SIDE_LEFT || side == LV_DRAW_MASK_LINE_SIDE_RIGHT)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (side == LV_DRAW_MASK_LINE_SIDE_TOP && abs_y + 1 < 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            if (side == LV_DRAW_MASK_LINE_SIDE_BOTTOM && abs_y > 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        /* Vertical: only left or right counts. */
+        if (side == LV_DRAW_MASK_LINE_SIDE_TOP || side == LV_DRAW_MASK_LINE_SIDE_BOTTOM)
+            return LV_DRAW_MASK_RES_FULL_COVER;
+        if (side == LV_DRAW_MASK_LINE_SIDE_RIGHT && abs_x > 0)
+            return LV_DRAW_MASK_RES_FULL_COVER;
+        if (side == LV_DRAW_MASK_LINE_SIDE_LEFT) {
+            if (abs_x + len < 0)
+                return LV_DRAW_MASK_RES_FULL_COVER;
+            int32_t k = -abs_x;
+            if (k < 0) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (k < len)
+                lv_memset_00(&mask_buf[k], (size_t)(len - k));
+            return LV_DRAW_MASK_RES_CHANGED;
+        }
+        if (abs_x + len < 0) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        int32_t k = -abs_x;
+        if (k < 0)
+            k = 0;
+        if (k >= len) {
+            lv_memset_00(mask_buf, (size_t)len);
+            return LV_DRAW_MASK_RES_TRANSP;
+        }
+        lv_memset_00(&mask_buf[0], (size_t)k);
+        return LV_DRAW_MASK_RES_CHANGED;
+    }
+    lv_draw_mask_res_t res =
+        p->flat ? line_mask_flat(mask_buf, abs_x, abs_y, len, p) : line_mask_steep(mask_buf, abs_x, abs_y, len, p);
+    if (res == LV_DRAW_MASK_RES_TRANSP)
+        lv_memset_00(mask_buf, (size_t)len);
+    return res;
+}
+
 void lv_draw_mask_line_points_init(lv_draw_mask_line_param_t *param, lv_coord_t p1x, lv_coord_t p1y, lv_coord_t p2x,
                                    lv_coord_t p2y, lv_draw_mask_line_side_t side)
 {
-    _lv_draw_mask_line_points_init_x2(param, 2 * p1x, 2 * p1y, 2 * p2x, 2 * p2y, side);
+    lv_memset_00(param, sizeof(*param));
+    if (p1y == p2y && side == LV_DRAW_MASK_LINE_SIDE_BOTTOM) {
+        p1y--;
+        p2y--;
+    }
+    if (p1y > p2y) {
+        lv_coord_t t = p2x;
+        p2x = p1x;
+        p1x = t;
+        t = p2y;
+        p2y = p1y;
+        p1y = t;
+    }
     param->cfg.p1.x = p1x;
     param->cfg.p1.y = p1y;
     param->cfg.p2.x = p2x;
     param->cfg.p2.y = p2y;
+    param->cfg.side = side;
+    param->origo.x = p1x;
+    param->origo.y = p1y;
+    param->flat = LV_ABS(p2x - p1x) > LV_ABS(p2y - p1y) ? 1 : 0;
+    param->dsc.cb = line_points_mask_cb;
+    param->dsc.type = LV_DRAW_MASK_TYPE_LINE;
+    int32_t dx = p2x - p1x, dy = p2y - p1y;
+    /* The slopes normalised to 1024 steps of the walked axis. */
+    if (dx)
+        param->yx_steep = (((1 << 20) / dx) * dy) >> 10;
+    if (dy)
+        param->xy_steep = (((1 << 20) / dy) * dx) >> 10;
+    param->steep = param->flat ? param->yx_steep : param->xy_steep;
+    if (side == LV_DRAW_MASK_LINE_SIDE_LEFT)
+        param->inv = 0;
+    else if (side == LV_DRAW_MASK_LINE_SIDE_RIGHT)
+        param->inv = 1;
+    else if (side == LV_DRAW_MASK_LINE_SIDE_TOP)
+        param->inv = param->steep > 0 ? 1 : 0;
+    else
+        param->inv = param->steep > 0 ? 0 : 1;
+    param->spx = param->steep >> 2;
+    if (param->steep < 0)
+        param->spx = -param->spx;
 }
 
 void lv_draw_mask_line_angle_init(lv_draw_mask_line_param_t *param, lv_coord_t p1x, lv_coord_t py, int16_t angle,
@@ -321,105 +635,291 @@ void lv_draw_mask_angle_init(lv_draw_mask_angle_param_t *param, lv_coord_t verte
     param->dsc.type = LV_DRAW_MASK_TYPE_ANGLE;
 }
 
-/* Radius mask: a rounded rectangle, anti-aliased on its corners. */
+/* Radius mask: a rounded rectangle whose corners come from a quarter circle worked out once per radius: the
+ * circle is traced at 4 times the resolution, every pixel's opacity counting the sub-rows that reach into it,
+ * and the table holds per circle row the pixels to anti-alias and where they start. */
 
-/* Coverage 0..255 of the pixel whose centre is (px2, py2) (doubled) by a circle of radius r2 (doubled)
- * about (cx2, cy2) (doubled). */
-static lv_opa_t circle_cov(int32_t px2, int32_t py2, int32_t cx2, int32_t cy2, int32_t r2)
+static void circ_init(lv_point_t *c, lv_coord_t *tmp, lv_coord_t radius)
 {
-    int64_t dx = px2 - cx2, dy = py2 - cy2;
-    uint64_t d2 = (uint64_t)(dx * dx + dy * dy);
-    int64_t rin = r2 - 1, rout = r2 + 1;
-    if (rin > 0 && d2 <= (uint64_t)(rin * rin))
-        return 255;
-    if (d2 >= (uint64_t)(rout * rout))
-        return 0;
-    /* distance in 1/256 doubled units */
-    uint32_t d256 = isqrt64(d2 << 16);
-    int32_t c = (int32_t)(rout * 256) - (int32_t)d256; /* 0..512 */
-    if (c <= 0)
-        return 0;
-    if (c >= 512)
-        return 255;
-    return (lv_opa_t)((c * 255) >> 9);
+    c->x = radius;
+    c->y = 0;
+    *tmp = (lv_coord_t)(1 - radius);
+}
+
+static bool circ_cont(const lv_point_t *c)
+{
+    return c->y <= c->x;
+}
+
+static void circ_next(lv_point_t *c, lv_coord_t *tmp)
+{
+    if (*tmp <= 0) {
+        *tmp = (lv_coord_t)(*tmp + 2 * c->y + 3);
+    } else {
+        *tmp = (lv_coord_t)(*tmp + 2 * (c->y - c->x) + 5);
+        c->x--;
+    }
+    c->y++;
+}
+
+/* Append one circle pixel of the first octant. */
+static void circ_put(_lv_draw_mask_radius_circle_dsc_t *c, lv_coord_t *cir_x, lv_coord_t *cir_y, int32_t *size,
+                     int32_t x, int32_t y, uint32_t opa16)
+{
+    cir_x[*size] = (lv_coord_t)x;
+    cir_y[*size] = (lv_coord_t)y;
+    c->cir_opa[*size] = (lv_opa_t)(opa16 * 16);
+    (*size)++;
+}
+
+/* The slot of a cached circle whose table lives in the module's store, or -1. */
+static int circle_store_slot(const _lv_draw_mask_radius_circle_dsc_t *c)
+{
+    ptrdiff_t slot = c - mask_state.circles;
+    return slot >= 0 && slot < LV_CIRCLE_CACHE_SIZE ? (int)slot : -1;
+}
+
+static bool circle_buf_is_stored(const _lv_draw_mask_radius_circle_dsc_t *c)
+{
+    int slot = circle_store_slot(c);
+    return slot >= 0 && c->buf == mask_state.circle_store[slot];
+}
+
+static void circle_buf_free(_lv_draw_mask_radius_circle_dsc_t *c)
+{
+    if (c->buf != NULL && !circle_buf_is_stored(c))
+        lv_mem_free(c->buf);
+    c->buf = NULL;
+    c->radius = 0;
+}
+
+static bool circ_calc_aa4(_lv_draw_mask_radius_circle_dsc_t *c, lv_coord_t radius)
+{
+    circle_buf_free(c);
+    int slot = circle_store_slot(c);
+    if (slot >= 0 && radius <= CIRCLE_STORE_MAX_R)
+        c->buf = mask_state.circle_store[slot];
+    else
+        c->buf = (uint8_t *)lv_mem_alloc((size_t)radius * 6 + 6);
+    if (c->buf == NULL)
+        return false;
+    c->radius = radius;
+    c->cir_opa = c->buf;
+    c->opa_start_on_y = (uint16_t *)(c->buf + 2 * radius + 2);
+    c->x_start_on_y = (uint16_t *)(c->buf + 4 * radius + 4);
+    if (radius == 1) {
+        c->cir_opa[0] = 180;
+        c->opa_start_on_y[0] = 0;
+        c->opa_start_on_y[1] = 1;
+        c->x_start_on_y[0] = 0;
+        return true;
+    }
+
+    lv_coord_t *cir_x = (lv_coord_t *)_lv_mem_buf_get((uint32_t)((radius + 1) * 2 * 2 * sizeof(lv_coord_t)));
+    if (cir_x == NULL) {
+        circle_buf_free(c);
+        return false;
+    }
+    lv_coord_t *cir_y = &cir_x[(radius + 1) * 2];
+    int32_t size = 0, y_8th = 0;
+    lv_point_t cp;
+    lv_coord_t tmp;
+    circ_init(&cp, &tmp, (lv_coord_t)(radius * 4));
+    uint32_t x_int[4], x_fract[4];
+    x_int[0] = (uint32_t)(cp.x >> 2);
+    x_fract[0] = 0;
+    /* The first octant, four sub-rows per pixel row. */
+    while (circ_cont(&cp)) {
+        int i;
+        for (i = 0; i < 4; i++) {
+            circ_next(&cp, &tmp);
+            if (!circ_cont(&cp))
+                break;
+            x_int[i] = (uint32_t)(cp.x >> 2);
+            x_fract[i] = (uint32_t)(cp.x & 0x3);
+        }
+        if (i != 4)
+            break;
+        int32_t xi = (int32_t)x_int[0];
+        if (x_int[0] == x_int[3]) {
+            circ_put(c, cir_x, cir_y, &size, xi, y_8th, x_fract[0] + x_fract[1] + x_fract[2] + x_fract[3]);
+        } else if (x_int[0] != x_int[1]) {
+            circ_put(c, cir_x, cir_y, &size, xi, y_8th, x_fract[0]);
+            circ_put(c, cir_x, cir_y, &size, xi - 1, y_8th, 1 * 4 + x_fract[1] + x_fract[2] + x_fract[3]);
+        } else if (x_int[0] != x_int[2]) {
+            circ_put(c, cir_x, cir_y, &size, xi, y_8th, x_fract[0] + x_fract[1]);
+            circ_put(c, cir_x, cir_y, &size, xi - 1, y_8th, 2 * 4 + x_fract[2] + x_fract[3]);
+        } else {
+            circ_put(c, cir_x, cir_y, &size, xi, y_8th, x_fract[0] + x_fract[1] + x_fract[2]);
+            circ_put(c, cir_x, cir_y, &size, xi - 1, y_8th, 3 * 4 + x_fract[3]);
+        }
+        y_8th++;
+    }
+    /* The point on the diagonal. */
+    int32_t mid = radius * 723, mid_int = mid >> 10;
+    if (size == 0 || cir_x[size - 1] != mid_int || cir_y[size - 1] != mid_int) {
+        int32_t t = mid - (mid_int << 10);
+        if (t <= 512) {
+            t = (t * t * 2) >> (10 + 6);
+        } else {
+            t = 1024 - t;
+            t = 15 - ((t * t * 2) >> (10 + 6));
+        }
+        circ_put(c, cir_x, cir_y, &size, mid_int, mid_int, (uint32_t)t);
+    }
+    /* The second octant mirrors the first. */
+    for (int32_t i = size - 2; i >= 0; i--, size++) {
+        cir_x[size] = cir_y[i];
+        cir_y[size] = cir_x[i];
+        c->cir_opa[size] = c->cir_opa[i];
+    }
+    int32_t y = 0, i = 0;
+    while (i < size && y <= radius) {
+        c->opa_start_on_y[y] = (uint16_t)i;
+        c->x_start_on_y[y] = (uint16_t)cir_x[i];
+        for (; i < size && cir_y[i] == y; i++)
+            c->x_start_on_y[y] = (uint16_t)LV_MIN(c->x_start_on_y[y], cir_x[i]);
+        y++;
+    }
+    for (; y <= radius; y++) {
+        c->opa_start_on_y[y] = (uint16_t)size;
+        c->x_start_on_y[y] = 0;
+    }
+    _lv_mem_buf_release(cir_x);
+    return true;
+}
+
+/* A circle of the radius from the cache, or worked out into a free entry (the least used of those no mask
+ * holds) or, with every entry held, into one of its own that the mask frees. */
+static _lv_draw_mask_radius_circle_dsc_t *circle_get(lv_coord_t radius)
+{
+    _lv_draw_mask_radius_circle_dsc_t *cache = mask_state.circles;
+    for (int i = 0; i < LV_CIRCLE_CACHE_SIZE; i++) {
+        if (cache[i].radius == radius && cache[i].buf != NULL) {
+            cache[i].used_cnt++;
+            cache[i].life = LV_MIN(cache[i].life + radius, CIRCLE_LIFE_MAX);
+            return &cache[i];
+        }
+    }
+    _lv_draw_mask_radius_circle_dsc_t *entry = NULL;
+    for (int i = 0; i < LV_CIRCLE_CACHE_SIZE; i++) {
+        if (cache[i].used_cnt == 0 && (entry == NULL || cache[i].life < entry->life))
+            entry = &cache[i];
+    }
+    if (entry == NULL) {
+        entry = (_lv_draw_mask_radius_circle_dsc_t *)lv_mem_alloc(sizeof(_lv_draw_mask_radius_circle_dsc_t));
+        if (entry == NULL)
+            return NULL;
+        lv_memset_00(entry, sizeof(*entry));
+        entry->life = -1;
+    } else {
+        entry->used_cnt++;
+        entry->life = radius;
+    }
+    if (!circ_calc_aa4(entry, radius)) {
+        if (entry->life < 0)
+            lv_mem_free(entry);
+        else
+            entry->used_cnt--;
+        return NULL;
+    }
+    return entry;
+}
+
+static void circle_put(_lv_draw_mask_radius_circle_dsc_t *c)
+{
+    if (c == NULL)
+        return;
+    if (c->life < 0) {
+        lv_mem_free(c->buf);
+        lv_mem_free(c);
+        return;
+    }
+    if (c->used_cnt > 0)
+        c->used_cnt--;
+    /* A circle from the pool goes back as soon as no mask uses it. */
+    if (c->used_cnt == 0 && !circle_buf_is_stored(c))
+        circle_buf_free(c);
 }
 
 static lv_draw_mask_res_t radius_mask_cb(lv_opa_t *mask_buf, lv_coord_t abs_x, lv_coord_t abs_y, lv_coord_t len,
                                          void *p)
 {
     lv_draw_mask_radius_param_t *rp = (lv_draw_mask_radius_param_t *)p;
-    const lv_area_t *r = &rp->cfg.rect;
-    int32_t rad = rp->cfg.radius;
     bool outer = rp->cfg.outer;
-    int32_t x_end = abs_x + len - 1;
+    int32_t radius = rp->cfg.radius;
+    const lv_area_t rect = rp->cfg.rect;
 
-    if (abs_y < r->y1 || abs_y > r->y2) {
+    if (abs_y < rect.y1 || abs_y > rect.y2) {
         if (outer)
             return LV_DRAW_MASK_RES_FULL_COVER;
         lv_memset_00(mask_buf, (size_t)len);
         return LV_DRAW_MASK_RES_TRANSP;
     }
-
-    /* The straight band: everything between x1 and x2 is covered. */
-    bool in_corner_rows = abs_y < r->y1 + rad || abs_y > r->y2 - rad;
-    if (!in_corner_rows || rad == 0) {
+    /* Rows and runs away from the corners: only the straight edges count. */
+    if ((abs_x >= rect.x1 + radius && abs_x + len <= rect.x2 - radius) ||
+        (abs_y >= rect.y1 + radius && abs_y <= rect.y2 - radius) || rp->circle == NULL) {
         if (!outer) {
-            if (abs_x >= r->x1 && x_end <= r->x2)
-                return LV_DRAW_MASK_RES_FULL_COVER;
-            if (x_end < r->x1 || abs_x > r->x2) {
+            int32_t last = rect.x1 - abs_x;
+            if (last > len) {
                 lv_memset_00(mask_buf, (size_t)len);
                 return LV_DRAW_MASK_RES_TRANSP;
             }
-            for (int32_t x = abs_x; x <= x_end; x++)
-                if (x < r->x1 || x > r->x2)
-                    mask_buf[x - abs_x] = 0;
+            if (last >= 0)
+                lv_memset_00(&mask_buf[0], (size_t)last);
+            int32_t first = rect.x2 - abs_x + 1;
+            if (first <= 0) {
+                lv_memset_00(mask_buf, (size_t)len);
+                return LV_DRAW_MASK_RES_TRANSP;
+            }
+            if (first < len)
+                lv_memset_00(&mask_buf[first], (size_t)(len - first));
+            if (last == 0 && first == len)
+                return LV_DRAW_MASK_RES_FULL_COVER;
             return LV_DRAW_MASK_RES_CHANGED;
         }
-        if (x_end < r->x1 || abs_x > r->x2)
-            return LV_DRAW_MASK_RES_FULL_COVER;
-        int32_t a = LV_MAX(abs_x, r->x1), b = LV_MIN(x_end, r->x2);
-        lv_memset_00(&mask_buf[a - abs_x], (size_t)(b - a + 1));
+        int32_t first = rect.x1 - abs_x;
+        if (first < 0)
+            first = 0;
+        if (first <= len) {
+            int32_t last = rect.x2 - abs_x - first + 1;
+            if (first + last > len)
+                last = len - first;
+            if (last >= 0)
+                lv_memset_00(&mask_buf[first], (size_t)last);
+        }
         return LV_DRAW_MASK_RES_CHANGED;
     }
 
-    /* A row through the corners: circle centres at the corners moved in by the radius. */
-    int32_t cxl2 = 2 * (r->x1 + rad), cxr2 = 2 * (r->x2 + 1 - rad);
-    int32_t cy2 = abs_y < r->y1 + rad ? 2 * (r->y1 + rad) : 2 * (r->y2 + 1 - rad);
-    int32_t py2 = 2 * abs_y + 1;
-    /* On this row, pixels within in_hw of a centre are covered and beyond out_hw uncovered (the same
-     * bounds circle_cov tests); only those between need the distance. */
-    int64_t dy = py2 - cy2, dy2 = dy * dy;
-    int64_t rin = 2 * rad - 1, rout = 2 * rad + 1;
-    int64_t in_hw = (rin > 0 && rin * rin >= dy2) ? isqrt64((uint64_t)(rin * rin - dy2)) : -1;
-    int64_t out_hw = rout * rout >= dy2 ? isqrt64((uint64_t)(rout * rout - dy2)) : -1;
-    /* The run between the two circles' covered parts is fully covered. */
-    int64_t full_l = LV_MAX((int64_t)r->x1, (cxl2 - in_hw) >> 1),
-            full_r = LV_MIN((int64_t)r->x2, (cxr2 + in_hw - 1) >> 1);
-    for (int32_t x = abs_x; x <= x_end; x++) {
-        if (x >= full_l && x <= full_r) {
-            int32_t run_end = (int32_t)LV_MIN((int64_t)x_end, full_r);
-            if (outer)
-                lv_memset_00(&mask_buf[x - abs_x], (size_t)(run_end - x + 1));
-            x = run_end;
-            continue;
-        }
-        lv_opa_t c;
-        if (x < r->x1 || x > r->x2)
-            c = 0;
-        else {
-            int32_t px2 = 2 * x + 1;
-            int32_t cx2 = px2 < cxl2 ? cxl2 : (px2 > cxr2 ? cxr2 : px2);
-            int64_t adx = px2 > cx2 ? px2 - cx2 : cx2 - px2;
-            if (adx <= in_hw)
-                c = 255;
-            else if (adx > out_hw)
-                c = 0;
-            else
-                c = circle_cov(px2, py2, cx2, cy2, 2 * rad);
-        }
+    int32_t k = rect.x1 - abs_x; /* where the rectangle starts in the line */
+    int32_t w = lv_area_get_width(&rect), h = lv_area_get_height(&rect);
+    int32_t ry = abs_y - rect.y1;
+    int32_t cir_y = ry < radius ? radius - ry - 1 : ry - (h - radius);
+    const _lv_draw_mask_radius_circle_dsc_t *c = rp->circle;
+    int32_t aa_len = c->opa_start_on_y[cir_y + 1] - c->opa_start_on_y[cir_y];
+    int32_t x_start = c->x_start_on_y[cir_y];
+    const lv_opa_t *aa_opa = &c->cir_opa[c->opa_start_on_y[cir_y]];
+    int32_t cir_x_right = k + w - radius + x_start;
+    int32_t cir_x_left = k + radius - x_start - 1;
+    int32_t i;
+    for (i = 0; i < aa_len; i++) {
+        lv_opa_t opa = aa_opa[aa_len - i - 1];
         if (outer)
-            c = (lv_opa_t)(255 - c);
-        mask_buf[x - abs_x] = _lv_draw_mask_mix(mask_buf[x - abs_x], c);
+            opa = (lv_opa_t)(255 - opa);
+        if (cir_x_right + i >= 0 && cir_x_right + i < len)
+            mask_buf[cir_x_right + i] = radius_mix(opa, mask_buf[cir_x_right + i]);
+        if (cir_x_left - i >= 0 && cir_x_left - i < len)
+            mask_buf[cir_x_left - i] = radius_mix(opa, mask_buf[cir_x_left - i]);
+    }
+    if (!outer) {
+        int32_t right = LV_CLAMP(0, cir_x_right + i, len);
+        lv_memset_00(&mask_buf[right], (size_t)(len - right));
+        int32_t left = LV_CLAMP(0, cir_x_left - aa_len + 1, len);
+        lv_memset_00(&mask_buf[0], (size_t)left);
+    } else {
+        int32_t clr_start = LV_CLAMP(0, cir_x_left + 1, len);
+        int32_t clr_len = LV_CLAMP(0, cir_x_right - clr_start, len - clr_start);
+        lv_memset_00(&mask_buf[clr_start], (size_t)clr_len);
     }
     return LV_DRAW_MASK_RES_CHANGED;
 }
@@ -429,18 +929,17 @@ void lv_draw_mask_radius_init(lv_draw_mask_radius_param_t *param, const lv_area_
     lv_memset_00(param, sizeof(*param));
     lv_coord_t w = lv_area_get_width(rect), h = lv_area_get_height(rect);
     int32_t short_side = LV_MIN(w, h);
-    if (short_side < 0)
-        short_side = 0;
+    if (radius > short_side >> 1)
+        radius = (lv_coord_t)(short_side >> 1);
     if (radius < 0)
         radius = 0;
-    if (radius > short_side / 2)
-        radius = (lv_coord_t)(short_side / 2);
     lv_area_copy(&param->cfg.rect, rect);
     param->cfg.radius = radius;
     param->cfg.outer = inv ? 1 : 0;
-    param->circle = NULL;
     param->dsc.cb = radius_mask_cb;
     param->dsc.type = LV_DRAW_MASK_TYPE_RADIUS;
+    /* Without its circle (no memory) the mask keeps the corners square. */
+    param->circle = radius > 0 ? circle_get(radius) : NULL;
 }
 
 /* Fade mask: opacity changes linearly from opa_top at y_top to opa_bottom at y_bottom. */

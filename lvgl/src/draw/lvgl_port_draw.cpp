@@ -10,9 +10,55 @@
 #include "../hal/lv_hal_disp.h"
 #include "../misc/lv_txt.h"
 
+/* The draw-rotated flag behind the default display driver's user data; null when there is none. */
+static int32_t *rotated_flag(void)
+{
+    lv_disp_t *disp = lv_disp_get_default();
+    if (disp == NULL || disp->driver == NULL)
+        return NULL;
+    return (int32_t *)disp->driver->user_data;
+}
+
 int lvgl_port_draw_rotation(void)
 {
-    return 0;
+    lv_disp_t *disp = lv_disp_get_default();
+    if (disp == NULL || disp->driver == NULL || disp->driver->rotated == LV_DISP_ROT_NONE)
+        return 0;
+    const int32_t *flag = rotated_flag();
+    return flag != NULL && *flag != 0 ? (int)disp->driver->rotated : 0;
+}
+
+int lvgl_port_draw_turn(void)
+{
+    int rot = lvgl_port_draw_rotation();
+    return rot == 1 || rot == 3 ? rot : 0;
+}
+
+int32_t lvgl_port_draw_get_rotated(void)
+{
+    const int32_t *flag = rotated_flag();
+    return flag != NULL ? *flag : 0;
+}
+
+void lvgl_port_draw_set_rotated(int32_t value)
+{
+    int32_t *flag = rotated_flag();
+    if (flag != NULL)
+        *flag = value;
+}
+
+int32_t lvgl_port_draw_arc_angle_turn(int32_t angle, int turn)
+{
+    if (turn == 1) {
+        angle -= 90;
+        if (angle < 0)
+            angle += 360;
+    } else if (turn == 3) {
+        angle += 90;
+        if (angle > 360)
+            angle -= 360;
+    }
+    return angle;
 }
 
 void lvgl_port_mask_line_reverse(lv_opa_t *mask, lv_coord_t len)

@@ -20,5 +20,20 @@ void lvgl_port_draw_bg_img(const lv_area_t *coords, const lv_area_t *clip, const
 /** Reverse len bytes of a mask line in place. */
 void lvgl_port_mask_line_reverse(lv_opa_t *mask, lv_coord_t len);
 
-/** The rotation (0..3) the renderer draws in: always 0, the renderer draws in logical orientation. */
+/**
+ * The rotation (0..3) the renderer draws in: the default display's rotation when its draw-rotated flag (the
+ * 32-bit integer behind the driver's user data) is non-zero, else 0. A display without user data counts as
+ * flag 0.
+ */
 int lvgl_port_draw_rotation(void);
+/** 1 or 3 when the renderer draws straight into a panel turned by 90 or 270 degrees, else 0. */
+int lvgl_port_draw_turn(void);
+/** The default display's draw-rotated flag (0 without a display or user data). */
+int32_t lvgl_port_draw_get_rotated(void);
+/** Set the default display's draw-rotated flag; nothing without a display or user data. */
+void lvgl_port_draw_set_rotated(int32_t value);
+/**
+ * An arc angle (degrees) in panel terms for turn 1 (90 degrees less, 360 added below 0) or 3 (90 degrees
+ * more, 360 taken above 360); any other turn leaves it.
+ */
+int32_t lvgl_port_draw_arc_angle_turn(int32_t angle, int turn);

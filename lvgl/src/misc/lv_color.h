@@ -31,7 +31,9 @@ typedef uint8_t lv_opa_t;
 #define LV_OPA_MAX 253
 
 #define LV_COLOR_SIZE 16
+#ifndef LV_COLOR_MIX_ROUND_OFS
 #define LV_COLOR_MIX_ROUND_OFS 128
+#endif
 
 /** A raw RGB565 value: .full is the 16-bit word, .ch the channels. */
 typedef union {
@@ -142,14 +144,18 @@ static inline uint32_t lv_color_to32(lv_color_t c)
     return r.full;
 }
 
-/** Mix c1 and c2: mix = 255 gives c1, 0 gives c2. */
+/**
+ * Mix c1 and c2: mix = 255 gives c1, 0 gives c2. The three channels are mixed at once in one 32-bit word
+ * (green moved to the upper half), with the weight cut to 5 bits.
+ */
 static inline lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix)
 {
     lv_color_t ret;
-    uint32_t inv = 255U - mix;
-    ret.ch.red = (uint16_t)LV_UDIV255(c1.ch.red * mix + c2.ch.red * inv + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.green = (uint16_t)LV_UDIV255(c1.ch.green * mix + c2.ch.green * inv + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.blue = (uint16_t)LV_UDIV255(c1.ch.blue * mix + c2.ch.blue * inv + LV_COLOR_MIX_ROUND_OFS);
+    uint32_t w = ((uint32_t)mix + 4) >> 3;
+    uint32_t bg = ((uint32_t)c2.full | ((uint32_t)c2.full << 16)) & 0x7E0F81FU;
+    uint32_t fg = ((uint32_t)c1.full | ((uint32_t)c1.full << 16)) & 0x7E0F81FU;
+    uint32_t res = ((((fg - bg) * w) >> 5) + bg) & 0x7E0F81FU;
+    ret.full = (uint16_t)((res >> 16) | res);
     return ret;
 }
 
@@ -164,10 +170,12 @@ static inline void lv_color_premult(lv_color_t c, uint8_t mix, uint16_t *out)
 /** Mix a pre-multiplied colour with c2 (mix is the weight of c2). */
 static inline lv_color_t lv_color_mix_premult(const uint16_t *premult_c1, lv_color_t c2, uint8_t mix)
 {
+    /* Built in one word: channel stores into the bit-fields of a pixel in memory would stall. */
+    uint32_t r = LV_UDIV255(premult_c1[0] + ((c2.full >> 11) & 0x1FU) * mix + LV_COLOR_MIX_ROUND_OFS);
+    uint32_t g = LV_UDIV255(premult_c1[1] + ((c2.full >> 5) & 0x3FU) * mix + LV_COLOR_MIX_ROUND_OFS);
+    uint32_t b = LV_UDIV255(premult_c1[2] + (c2.full & 0x1FU) * mix + LV_COLOR_MIX_ROUND_OFS);
     lv_color_t ret;
-    ret.ch.red = (uint16_t)LV_UDIV255(premult_c1[0] + c2.ch.red * mix + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.green = (uint16_t)LV_UDIV255(premult_c1[1] + c2.ch.green * mix + LV_COLOR_MIX_ROUND_OFS);
-    ret.ch.blue = (uint16_t)LV_UDIV255(premult_c1[2] + c2.ch.blue * mix + LV_COLOR_MIX_ROUND_OFS);
+    ret.full = (uint16_t)(((r & 0x1FU) << 11) | ((g & 0x3FU) << 5) | (b & 0x1FU));
     return ret;
 }
 

@@ -45,6 +45,11 @@ lv_obj_t *lv_textarea_create(lv_obj_t *parent)
     if (obj == NULL)
         return NULL;
     lv_obj_class_init_obj(obj);
+    /* Every function of the text area works on its label: without one there is no text area. */
+    if (((lv_textarea_t *)obj)->label == NULL) {
+        lv_obj_del(obj);
+        return NULL;
+    }
     return obj;
 }
 

@@ -35,3 +35,26 @@ void lv_draw_sw_img_decoded(const lv_area_t *map_area, const lv_area_t *clip_are
  */
 void _lv_draw_sw_fill_masked(const lv_area_t *area, const lv_area_t *clip, lv_color_t color, lv_opa_t opa,
                              lv_blend_mode_t mode);
+/**
+ * Blend one logical row (row.y1 == row.y2) with its mask. On a panel turned by 90 degrees the row runs up a
+ * panel column, so a changed mask is reversed in place first.
+ */
+void _lv_draw_sw_blend_row(const lv_area_t *clip, const lv_area_t *row, lv_color_t color, lv_opa_t *mask,
+                           lv_draw_mask_res_t res, lv_opa_t opa, lv_blend_mode_t mode);
+/**
+ * Where the opacity of visible column c of visible row r of a glyph with rows x cols visible pixels goes in
+ * its buffer: r * cols + c, or in panel order on a panel turned by turn 1 or 3.
+ */
+uint32_t _lv_draw_sw_letter_index(int32_t r, int32_t c, int32_t rows, int32_t cols, int turn);
+
+/** The logical pixel shown at panel pixel (px, py) of a panel turned by turn 1 or 3. */
+static inline void _lv_draw_sw_panel_to_logical(lv_coord_t px, lv_coord_t py, int turn, lv_coord_t *x, lv_coord_t *y)
+{
+    if (turn == 1) {
+        *x = (lv_coord_t)(lv_disp_get_hor_res(NULL) - 1 - py);
+        *y = px;
+    } else {
+        *x = py;
+        *y = (lv_coord_t)(lv_disp_get_ver_res(NULL) - 1 - px);
+    }
+}

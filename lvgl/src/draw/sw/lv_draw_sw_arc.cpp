@@ -6,6 +6,7 @@
  */
 #include "lv_draw_sw.h"
 
+#include "../lvgl_port_draw.h"
 #include "../../misc/lv_math.h"
 
 /* The area of the round cap at angle (degrees) of a ring of outer radius r and width w about (cx, cy). */
@@ -21,6 +22,16 @@ static void get_rounded_area(lv_coord_t cx, lv_coord_t cy, int16_t angle, lv_coo
     res->y1 = (lv_coord_t)((ccy2 - width + 1) >> 1);
     res->x2 = (lv_coord_t)(res->x1 + width - 1);
     res->y2 = (lv_coord_t)(res->y1 + width - 1);
+}
+
+/* A circle mask on area; an image arc on a turned panel builds it in panel coordinates, where its image is
+ * drawn. */
+static int16_t add_circle_mask(lv_draw_mask_radius_param_t *param, const lv_area_t *area, bool inv, int turn)
+{
+    lv_area_t a = *area;
+    lv_area_rotate_disp(&a, turn);
+    lv_draw_mask_radius_init(param, &a, LV_RADIUS_CIRCLE, inv);
+    return lv_draw_mask_add(param, NULL);
 }
 
 void lv_draw_sw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, uint16_t start_angle, uint16_t end_angle,
@@ -52,22 +63,21 @@ void lv_draw_sw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, u
         cir_dsc.bg_color = dsc->color;
     }
 
+    /* Only an image arc has masks in panel coordinates: a colour arc's rows are turned by the fills. */
+    int turn = dsc->img_src ? lvgl_port_draw_turn() : 0;
+
     /* An image has no rounding of its own: the outer circle is a mask too. */
     lv_draw_mask_radius_param_t mask_out_param;
     int16_t mask_out_id = LV_MASK_ID_INV;
-    if (dsc->img_src) {
-        lv_draw_mask_radius_init(&mask_out_param, &area_out, LV_RADIUS_CIRCLE, false);
-        mask_out_id = lv_draw_mask_add(&mask_out_param, NULL);
-    }
+    if (dsc->img_src)
+        mask_out_id = add_circle_mask(&mask_out_param, &area_out, false, turn);
 
     lv_area_t area_in = area_out;
     lv_area_increase(&area_in, (lv_coord_t)-width, (lv_coord_t)-width);
     lv_draw_mask_radius_param_t mask_in_param;
     int16_t mask_in_id = LV_MASK_ID_INV;
-    if (area_in.x1 <= area_in.x2 && area_in.y1 <= area_in.y2) {
-        lv_draw_mask_radius_init(&mask_in_param, &area_in, LV_RADIUS_CIRCLE, true);
-        mask_in_id = lv_draw_mask_add(&mask_in_param, NULL);
-    }
+    if (area_in.x1 <= area_in.x2 && area_in.y1 <= area_in.y2)
+        mask_in_id = add_circle_mask(&mask_in_param, &area_in, true, turn);
 
     bool full = (start_angle + 360 == end_angle) || (start_angle == end_angle + 360);
     while (start_angle >= 360)
@@ -80,7 +90,11 @@ void lv_draw_sw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, u
     lv_draw_mask_angle_param_t mask_angle_param;
     int16_t mask_angle_id = LV_MASK_ID_INV;
     if (!full) {
-        lv_draw_mask_angle_init(&mask_angle_param, center_x, center_y, (lv_coord_t)start_angle, (lv_coord_t)end_angle);
+        lv_point_t c = {center_x, center_y};
+        lv_point_rotate_disp(&c, turn);
+        lv_draw_mask_angle_init(&mask_angle_param, c.x, c.y,
+                                (lv_coord_t)lvgl_port_draw_arc_angle_turn(start_angle, turn),
+                                (lv_coord_t)lvgl_port_draw_arc_angle_turn(end_angle, turn));
         mask_angle_id = lv_draw_mask_add(&mask_angle_param, NULL);
     }
 
@@ -97,8 +111,7 @@ void lv_draw_sw_arc(lv_coord_t center_x, lv_coord_t center_y, uint16_t radius, u
             if (!_lv_area_intersect(&clip_cap, &round_area, &clip_arc))
                 continue;
             lv_draw_mask_radius_param_t mask_end_param;
-            lv_draw_mask_radius_init(&mask_end_param, &round_area, LV_RADIUS_CIRCLE, false);
-            int16_t mask_end_id = lv_draw_mask_add(&mask_end_param, NULL);
+            int16_t mask_end_id = add_circle_mask(&mask_end_param, &round_area, false, turn);
             lv_draw_rect(&area_out, &clip_cap, &cir_dsc);
             lv_draw_mask_remove_id(mask_end_id);
             lv_draw_mask_free_param(&mask_end_param);

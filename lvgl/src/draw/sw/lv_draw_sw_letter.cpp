@@ -8,12 +8,30 @@
 
 #include <stddef.h>
 
+#include "../lvgl_port_draw.h"
 #include "../../misc/lv_mem.h"
 #include "../../misc/lv_math.h"
 
 static const uint8_t bpp1_opa_table[2] = {0, 255};
 static const uint8_t bpp2_opa_table[4] = {0, 85, 170, 255};
 static const uint8_t bpp4_opa_table[16] = {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255};
+
+/* The panel-order index of visible column c of visible row r of a glyph of rows x cols visible pixels: turn 1
+ * runs the logical rows up the panel columns, turn 3 down them, right to left. */
+uint32_t _lv_draw_sw_letter_index(int32_t r, int32_t c, int32_t rows, int32_t cols, int turn)
+{
+    if (turn == 1)
+        return (uint32_t)(rows * (cols - 1 - c) + r);
+    if (turn == 3)
+        return (uint32_t)(rows * c + (rows - 1 - r));
+    return (uint32_t)(r * cols + c);
+}
+
+static void glyph_row_turn(lv_opa_t *mask_buf, const lv_opa_t *row, int32_t r, int32_t rows, int32_t cols, int turn)
+{
+    for (int32_t c = 0; c < cols; c++)
+        mask_buf[_lv_draw_sw_letter_index(r, c, rows, cols, turn)] = row[c];
+}
 
 static void draw_letter_normal(lv_coord_t pos_x, lv_coord_t pos_y, const lv_font_glyph_dsc_t *g,
                                const lv_area_t *clip_area, const uint8_t *map_p, lv_color_t color, lv_opa_t opa,
@@ -61,6 +79,13 @@ static void draw_letter_normal(lv_coord_t pos_x, lv_coord_t pos_y, const lv_font
     lv_opa_t *mask_buf = (lv_opa_t *)_lv_mem_buf_get((uint32_t)(box_w * box_h));
     if (mask_buf == NULL)
         return;
+    /* On a turned panel the rows are scattered into panel order: each is made in a row buffer first. */
+    int turn = lvgl_port_draw_turn();
+    lv_opa_t *row_buf = turn != 0 ? (lv_opa_t *)_lv_mem_buf_get((uint32_t)cols) : NULL;
+    if (turn != 0 && row_buf == NULL) {
+        _lv_mem_buf_release(mask_buf);
+        return;
+    }
 
     lv_area_t fill_area;
     fill_area.x1 = (lv_coord_t)(pos_x + col_start);
@@ -71,12 +96,27 @@ static void draw_letter_normal(lv_coord_t pos_x, lv_coord_t pos_y, const lv_font
     uint32_t bit_mask = (1u << bpp) - 1;
 
     for (int32_t r = 0; r < rows; r++) {
-        lv_opa_t *dst = &mask_buf[r * cols];
+        lv_opa_t *dst = turn != 0 ? row_buf : &mask_buf[r * cols];
         uint32_t bit_pos = (uint32_t)(((row_start + r) * box_w + col_start)) * bpp;
-        for (int32_t c = 0; c < cols; c++, bit_pos += bpp) {
-            uint8_t byte = map_p[bit_pos >> 3];
-            uint32_t shift = 8 - bpp - (bit_pos & 7);
-            dst[c] = table_buf[(byte >> shift) & bit_mask];
+        if (bpp == 4) {
+            /* Two pixels a byte: the high nibble first. */
+            int32_t c = 0;
+            const uint8_t *src = &map_p[bit_pos >> 3];
+            if (bit_pos & 4) {
+                dst[c++] = table_buf[*src++ & 0xF];
+            }
+            for (; c + 1 < cols; c += 2, src++) {
+                dst[c] = table_buf[*src >> 4];
+                dst[c + 1] = table_buf[*src & 0xF];
+            }
+            if (c < cols)
+                dst[c] = table_buf[*src >> 4];
+        } else {
+            for (int32_t c = 0; c < cols; c++, bit_pos += bpp) {
+                uint8_t byte = map_p[bit_pos >> 3];
+                uint32_t shift = 8 - bpp - (bit_pos & 7);
+                dst[c] = table_buf[(byte >> shift) & bit_mask];
+            }
         }
         if (mask_any) {
             lv_draw_mask_res_t res =
@@ -84,8 +124,12 @@ static void draw_letter_normal(lv_coord_t pos_x, lv_coord_t pos_y, const lv_font
             if (res == LV_DRAW_MASK_RES_TRANSP)
                 lv_memset_00(dst, (size_t)cols);
         }
+        if (turn != 0)
+            glyph_row_turn(mask_buf, row_buf, r, rows, cols, turn);
     }
     lv_draw_blend_fill(clip_area, &fill_area, color, mask_buf, LV_DRAW_MASK_RES_CHANGED, LV_OPA_COVER, blend_mode);
+    if (row_buf != NULL)
+        _lv_mem_buf_release(row_buf);
     _lv_mem_buf_release(mask_buf);
 }
 
