@@ -54,4 +54,5 @@
 #include "src/widgets/lv_textarea.h"
 #include "src/widgets/lv_keyboard.h"
 #include "src/widgets/lv_arc.h"
+#include "src/widgets/lv_switch.h"
 #include "src/widgets/lv_chart.h"

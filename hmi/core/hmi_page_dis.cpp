@@ -12,8 +12,14 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
+#include "hmi/wid/hmi_wid/wid_arc.h"
+#include "hmi/wid/hmi_wid/wid_bar.h"
+#include "hmi/wid/hmi_wid/wid_checkbox.h"
+#include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
+#include "hmi/wid/hmi_wid/wid_slider.h"
+#include "hmi/wid/hmi_wid/wid_switch.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -35,11 +41,11 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(page, 71, 1),
     HMI_WID_PENDING("btn", 84, 1),
     HMI_WID_PENDING("btn_lock", 74, 1),
-    HMI_WID_PENDING("checkbox", 49, 1),
-    HMI_WID_PENDING("switch", 53, 1),
-    HMI_WID_PENDING("slider", 67, 1),
-    HMI_WID_PENDING("bar", 51, 1),
-    HMI_WID_PENDING("guage", 60, 1),
+    HMI_WID_ROW(checkbox, 49, 1),
+    HMI_WID_ROW(switch, 53, 1),
+    HMI_WID_ROW(slider, 67, 1),
+    HMI_WID_ROW(bar, 51, 1),
+    HMI_WID_ROW(guage, 60, 1),
     HMI_WID_PENDING("chart", 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
@@ -48,7 +54,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("txt_scroll", 76, 1),
     HMI_WID_PENDING("txt_num", 64, 1),
     HMI_WID_PENDING("txt_float", 63, 1),
-    HMI_WID_PENDING("arc", 74, 1),
+    HMI_WID_ROW(arc, 74, 1),
     HMI_WID_PENDING("list", 73, 1),
     HMI_WID_PENDING("img_num", 59, 1),
     HMI_WID_PENDING("img", 46, 1),

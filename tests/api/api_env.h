@@ -65,7 +65,7 @@ class Runtime : public testing::Test {
     static void back_to_page0();
 
     std::string root_;
-    std::unique_ptr<probe::row_scope> rows_[3];
+    std::unique_ptr<probe::row_scope> rows_[2];
 };
 
 namespace detail {
@@ -85,7 +85,10 @@ inline pkgw::package package(const codes &c)
     p.pages[0].widgets.push_back(
         probe::record({.name = "p1", .id = 1, .txt = "12345", .click_code = c.p1_click, .press_code = c.p1_press}));
     p.pages[0].widgets.push_back(probe::record({.name = "p2", .id = 2, .x = 60, .click_code = c.p2_click}));
-    p.pages[0].widgets.push_back(probe::record({.name = "cb", .id = 3, .x = 110, .value_code = c.cb_value, .row = 3}));
+    // A check box whose checked and unchecked codes are both cb_value.
+    pkgw::record cb(3, 49);
+    cb.name("cb").base(3).coord(110, 10, 40, 30).code(35, c.cb_value).code(41, c.cb_value);
+    p.pages[0].widgets.push_back(cb);
     p.pages[0].widgets.push_back(probe::record({.name = "ch", .id = 4, .x = 160, .row = 8}));
     pkgw::page_rec page1;
     page1.name = "page1";
@@ -105,8 +108,7 @@ inline pkgw::package package(const codes &c)
 inline void Runtime::SetUp()
 {
     rows_[0] = std::make_unique<probe::row_scope>(probe::kRow);
-    rows_[1] = std::make_unique<probe::row_scope>(3);
-    rows_[2] = std::make_unique<probe::row_scope>(8);
+    rows_[1] = std::make_unique<probe::row_scope>(8);
     for (auto &r : rows_) {
         ASSERT_TRUE(r->ok());
     }

@@ -215,8 +215,8 @@ TEST_F(Commands, ClickOnACheckableTypeChecksAndUnchecks)
     hmi_os_thread_lock();
     EXPECT_TRUE(lv_obj_has_state(cb, LV_STATE_CHECKED));
     hmi_os_thread_unlock();
-    // The value code ran: it reads the probe's val (unchanged 0).
-    EXPECT_EQ(run("click(cb, 1);"), "-getn:0;\r\n");
+    // Checked again, the checked code runs again: it reads the box's val.
+    EXPECT_EQ(run("click(cb, 1);"), "-getn:1;\r\n");
     run("click(cb, 0);");
     hmi_os_thread_lock();
     EXPECT_FALSE(lv_obj_has_state(cb, LV_STATE_CHECKED));

@@ -25,11 +25,11 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
     };
     const row rows[HMI_WID_TYPE_NUM] = {
         {"page", 71, 1, true},      {"btn", 84, 1, false},       {"btn_lock", 74, 1, false},
-        {"checkbox", 49, 1, false}, {"switch", 53, 1, false},    {"slider", 67, 1, false},
-        {"bar", 51, 1, false},      {"guage", 60, 1, false},     {"chart", 75, 1, false},
+        {"checkbox", 49, 1, true},  {"switch", 53, 1, true},     {"slider", 67, 1, true},
+        {"bar", 51, 1, true},      {"guage", 60, 1, true},     {"chart", 75, 1, false},
         {"qrcode", 58, 1, false},   {"audio", 40, 0, false},     {"video", 60, 0, false},
         {"txt", 73, 1, false},      {"txt_scroll", 76, 1, false}, {"txt_num", 64, 1, false},
-        {"txt_float", 63, 1, false}, {"arc", 74, 1, false},      {"list", 73, 1, false},
+        {"txt_float", 63, 1, false}, {"arc", 74, 1, true},      {"list", 73, 1, false},
         {"img_num", 59, 1, false},  {"img", 46, 1, false},       {"roller", 70, 1, false},
         {"timer", 31, 0, false},    {"value", 32, 0, false},     {nullptr, 0, 0, false},
         {nullptr, 0, 0, false},     {"touch", 39, 0, false},     {"screen", 46, 0, true},

@@ -14,19 +14,19 @@ typedef struct __attribute__((packed)) {
     wid_base_attr_t base;
     wid_coord_t coord;
     wid_bg_t bg;
-    wid_load_t load;            /**< the page-switch effect */
-    wid_event_t init_bef_evnt;  /**< load code: built, before the effect */
-    wid_event_t init_aft_evnt;  /**< loaded code: the screen is loaded */
-    wid_event_t leav_evnt;      /**< leave code: before the page is released */
-    wid_event_t click_evnt;     /**< LV_EVENT_CLICKED */
-    wid_event_t press_evnt;     /**< LV_EVENT_PRESSED, with the click beep */
-    u8 tid;                     /**< neighbour above, 255 none */
-    u8 bid;                     /**< neighbour below */
-    u8 lid;                     /**< neighbour to the left */
-    u8 rid;                     /**< neighbour to the right */
-    u8 overlay;                 /**< 1: shown over the current page, with a click catcher */
-    u8 bgbl;                    /**< overlay: darken what lies beneath */
-    u8 close;                   /**< overlay: replace a previous overlay */
+    wid_load_t load;           /**< the page-switch effect */
+    wid_event_t init_bef_evnt; /**< load code: built, before the effect */
+    wid_event_t init_aft_evnt; /**< loaded code: the screen is loaded */
+    wid_event_t leav_evnt;     /**< leave code: before the page is released */
+    wid_event_t click_evnt;    /**< LV_EVENT_CLICKED */
+    wid_event_t press_evnt;    /**< LV_EVENT_PRESSED, with the click beep */
+    u8 tid;                    /**< neighbour above, 255 none */
+    u8 bid;                    /**< neighbour below */
+    u8 lid;                    /**< neighbour to the left */
+    u8 rid;                    /**< neighbour to the right */
+    u8 overlay;                /**< 1: shown over the current page, with a click catcher */
+    u8 bgbl;                   /**< overlay: darken what lies beneath */
+    u8 close;                  /**< overlay: replace a previous overlay */
 } wid_page_t;
 static_assert(sizeof(wid_page_t) == 71, "page record");
 
