@@ -1,5 +1,8 @@
 // Builds a project package from its readable description.
 //   hmisim_make_pack DESCRIPTION ROOT    writes ROOT/Debug/pack.zq and makes ROOT/SD
+//
+// The description: one setting per line, "name value". "page NAME" begins a page (in page-id order); the
+// lines after it set that page's page widget, code settings take the rest of the line as script text.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/pkg_writer.h"
 
@@ -35,11 +40,126 @@ const std::map<std::string, setting> &settings()
           [](pkgw::package &p, long v) {
               p.pages.assign((size_t)v, pkgw::page{});
               for (pkgw::page &pg : p.pages) {
-                  pg.widgets.push_back(pkgw::page_widget());
+                  pg.widgets.push_back(pkgw::page_widget((int16_t)p.width, (int16_t)p.height));
               }
           }}},
     };
     return table;
+}
+
+// A generated full-screen picture: a diagonal colour gradient.
+pkgw::res gradient(int16_t id, uint16_t w, uint16_t h)
+{
+    pkgw::picture_src src{.id = id, .w = w, .h = h, .rgb = pkgw::bytes((size_t)w * h * 3)};
+    for (uint16_t y = 0; y < h; y++) {
+        for (uint16_t x = 0; x < w; x++) {
+            uint8_t *px = &src.rgb[((size_t)y * w + x) * 3];
+            px[0] = (uint8_t)(x * 255 / (w > 1 ? w - 1 : 1));
+            px[1] = (uint8_t)(y * 255 / (h > 1 ? h - 1 : 1));
+            px[2] = (uint8_t)(255 - px[0] / 2 - px[1] / 2);
+        }
+    }
+    return pkgw::picture(src);
+}
+
+// A page being described, made into its page widget at the end; a sleep page into a screen widget.
+struct page_desc {
+    pkgw::page_rec rec;
+    bool picture = false;
+    bool sleep = false;
+    pkgw::screen_rec scr;
+};
+
+// Page settings: numbers with their ranges, and the codes, which take the rest of the line.
+using page_num_set = std::function<void(page_desc &, long)>;
+using page_text_set = std::function<void(page_desc &, const std::string &)>;
+
+const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> &page_numbers()
+{
+    static const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> table = {
+        {"color", {{0, 0xFFFF}, [](page_desc &d, long v) { d.rec.bg = (uint16_t)v; }}},
+        {"overlay", {{0, 1}, [](page_desc &d, long v) { d.rec.overlay = (uint8_t)v; }}},
+        {"bgbl", {{0, 1}, [](page_desc &d, long v) { d.rec.bgbl = (uint8_t)v; }}},
+        {"close", {{0, 1}, [](page_desc &d, long v) { d.rec.close = (uint8_t)v; }}},
+        {"x", {{-4096, 4096}, [](page_desc &d, long v) { d.rec.x = (int16_t)v; }}},
+        {"y", {{-4096, 4096}, [](page_desc &d, long v) { d.rec.y = (int16_t)v; }}},
+        {"w", {{0, 4096}, [](page_desc &d, long v) { d.rec.w = (int16_t)v; }}},
+        {"h", {{0, 4096}, [](page_desc &d, long v) { d.rec.h = (int16_t)v; }}},
+        {"picture", {{0, 1}, [](page_desc &d, long v) { d.picture = v != 0; }}},
+        {"trig", {{0, 3}, [](page_desc &d, long v) { d.scr.trig = (uint8_t)v; }}},
+        {"time", {{0, 65535}, [](page_desc &d, long v) { d.scr.time = (uint16_t)v; }}},
+        {"bl", {{0, 255}, [](page_desc &d, long v) { d.scr.bl = (uint8_t)v; }}},
+    };
+    return table;
+}
+
+const std::map<std::string, page_text_set> &page_texts()
+{
+    static const std::map<std::string, page_text_set> table = {
+        {"load_code", [](page_desc &d, const std::string &t) { d.rec.load_code = t; }},
+        {"loaded_code", [](page_desc &d, const std::string &t) { d.rec.loaded_code = t; }},
+        {"leave_code", [](page_desc &d, const std::string &t) { d.rec.leave_code = t; }},
+        {"click_code", [](page_desc &d, const std::string &t) { d.rec.click_code = t; }},
+        {"enter_code", [](page_desc &d, const std::string &t) { d.scr.enter_code = t; }},
+        {"exit_code", [](page_desc &d, const std::string &t) { d.scr.exit_code = t; }},
+    };
+    return table;
+}
+
+// One line of a page's description; false when it is none.
+bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
+{
+    auto text = page_texts().find(name);
+    if (text != page_texts().end()) {
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        text->second(d, rest);
+        return !rest.empty();
+    }
+    auto num = page_numbers().find(name);
+    std::string value;
+    if (num == page_numbers().end() || !(words >> value)) {
+        return false;
+    }
+    char *end = nullptr;
+    const long v = std::strtol(value.c_str(), &end, 0);
+    if (*end != 0 || v < num->second.first.first || v > num->second.first.second) {
+        return false;
+    }
+    num->second.second(d, v);
+    return true;
+}
+
+// The described pages become the package's pages; a picture page gets a generated picture of the screen.
+void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
+{
+    if (pages.empty()) {
+        return;
+    }
+    out->pages.clear();
+    for (size_t i = 0; i < pages.size(); i++) {
+        page_desc &d = pages[i];
+        d.rec.id = 0;
+        if (d.rec.overlay == 0) {
+            d.rec.w = (int16_t)out->width;
+            d.rec.h = (int16_t)out->height;
+        }
+        if (d.picture) {
+            const int16_t pic_id = (int16_t)out->pictures.size();
+            out->pictures.push_back(gradient(pic_id, out->width, out->height));
+            d.rec.bg_type = 1;
+            d.rec.bg = (uint16_t)pic_id;
+        }
+        if (d.sleep) {
+            d.scr.name = d.rec.name;
+            d.scr.w = (int16_t)out->width;
+            d.scr.h = (int16_t)out->height;
+            d.scr.bg = d.rec.bg;
+            out->pages.push_back(pkgw::page{.widgets = {pkgw::screen_record(d.scr)}});
+            continue;
+        }
+        out->pages.push_back(pkgw::page{.widgets = {pkgw::page_record(d.rec)}});
+    }
 }
 
 bool parse(const std::string &path, pkgw::package *out)
@@ -50,11 +170,30 @@ bool parse(const std::string &path, pkgw::package *out)
         return false;
     }
     *out = pkgw::minimal();
+    std::vector<page_desc> pages;
     std::string line;
     for (int no = 1; std::getline(in, line); no++) {
         std::istringstream words(line);
         std::string name;
         if (!(words >> name) || name[0] == '#') {
+            continue;
+        }
+        if (name == "page" || name == "sleep") {
+            std::string page_name;
+            if (!(words >> page_name) || page_name.size() > 14) {
+                fprintf(stderr, "%s:%d: a page needs a name of at most 14 characters\n", path.c_str(), no);
+                return false;
+            }
+            pages.push_back(page_desc{});
+            pages.back().rec.name = page_name;
+            pages.back().sleep = name == "sleep";
+            continue;
+        }
+        if (!pages.empty()) {
+            if (!page_line(pages.back(), name, words)) {
+                fprintf(stderr, "%s:%d: not a page setting or out of range: %s\n", path.c_str(), no, line.c_str());
+                return false;
+            }
             continue;
         }
         long value = 0;
@@ -65,6 +204,7 @@ bool parse(const std::string &path, pkgw::package *out)
         }
         it->second.set(*out, value);
     }
+    pages_make(out, pages);
     return true;
 }
 

@@ -8,10 +8,16 @@
 
 #include "board/pc/applications/board_param.h"
 #include "hmi/c_parser/c_parser.h"
+#include "hmi/core/hmi_api.h"
 #include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_font.h"
+#include "hmi/core/hmi_page_dis.h"
+#include "hmi/core/hmi_rtc.h"
+#include "hmi/core/hmi_screen_sleep.h"
+#include "hmi/core/hmi_sys_var.h"
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
+#include "hmi/core/hmi_var_find.h"
 #include "hmi/port/hmi_drv.h"
 #include "hmi/port/hmi_os.h"
 #include "log/elog.h"
@@ -21,7 +27,7 @@
 #include "lvgl.h"
 
 // One step of the runtime's start-up: its set-up, the tear-down that undoes it (none when it holds
-// nothing), its failure code.
+// nothing), its failure code (0: the result is not examined).
 typedef struct {
     int (*init)(void);
     void (*deinit)(void);
@@ -46,17 +52,43 @@ static int _hmi_file_init(void)
     return hmi_file_init(s_pack_path);
 }
 
+static int _hmi_api_init(void)
+{
+    return hmi_api_init();
+}
+
+// The system variables' finder cannot fail (a restart finds it registered, which is no failure).
+static int _hmi_sys_var_init(void)
+{
+    hmi_sys_var_init();
+    return 0;
+}
+
+// A restart finds the finder registered already, which the interpreter refuses: that is no failure.
+static int _hmi_var_find_init(void)
+{
+    return hmi_var_find_init();
+}
+
 // The start-up in its order: the fonts need the package, the configuration sets the fonts' encoding,
 // the page display runs the global widgets' set-up, which uses fonts and pictures.
 static constexpr hmi_init_step_t s_init_steps[] = {
-    {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},       {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
-    {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},   {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
+    {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},
+    {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
+    {_hmi_api_init, hmi_api_deinit, HMI_INIT_ERR_API},
+    {_hmi_sys_var_init, nullptr, 0},
+    {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},
+    {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
     {hmi_font_init, hmi_font_deinit, HMI_INIT_ERR_FONT},
     {hmi_system_config_init, nullptr, HMI_INIT_ERR_CONFIG},
+    {hmi_page_dis_init, hmi_page_dis_deinit, HMI_INIT_ERR_PAGE_DIS},
+    {_hmi_var_find_init, nullptr, 0},
 };
 
 // The tear-down in its order: the modules that hold the package reader's tables go before it.
 static void (*const s_deinit_steps[])(void) = {
+    hmi_page_dis_deinit,
+    hmi_api_deinit,
     c_parser_deinit,
     hmi_font_deinit,
     hmi_file_deinit,
@@ -100,7 +132,7 @@ int hmi_init(const char *path)
 {
     s_pack_path = path != nullptr ? path : "";
     for (size_t i = 0; i < std::size(s_init_steps); i++) {
-        if (s_init_steps[i].init() != 0) {
+        if (s_init_steps[i].init() != 0 && s_init_steps[i].code != 0) {
             for (size_t j = i; j-- > 0;) {
                 if (s_init_steps[j].deinit != nullptr) {
                     s_init_steps[j].deinit();
@@ -139,6 +171,10 @@ static void _hmi_disp_rotation_apply(u8 rotated)
 int hmi_start(u8 rotated)
 {
     _hmi_disp_rotation_apply(rotated);
+    hmi_screen_sleep_init();
+    hmi_rtc_init();
+    hmi_page_request(hmi_system_config_get_pid());
+    hmi_screen_sleep_trig_set();
     return 0;
 }
 
@@ -152,7 +188,12 @@ u32 hmi_task_handler(void)
     return t;
 }
 
-void hmi_stop(void) {}
+void hmi_stop(void)
+{
+    hmi_screen_sleep_deinit();
+    hmi_rtc_deinit();
+    hmi_page_free_cur();
+}
 
 void hmi_disp_deinit(void)
 {

@@ -236,7 +236,8 @@ TEST_F(E2eX11, PointerEventsArriveAsTouchesAtTheirCoordinates)
     EXPECT_TRUE(eventually([&] { return pointer_is(LV_INDEV_STATE_RELEASED, 150, 90); }));
 }
 
-// The host program on the demo project writes a screenshot of the project's size and colour.
+// The host program on the demo project writes a screenshot of the project's size and its start page: the
+// colour its load code gives it (RGB565 0x001F, blue).
 TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 {
     const std::string shot = root_ + "/demo.png";
@@ -250,10 +251,10 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
     ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
     EXPECT_EQ(w, 480u);
     EXPECT_EQ(h, 272u);
-    // The start page is white all over.
-    const unsigned char white[4] = {255, 255, 255, 255};
+    const uint32_t blue = shown(0x001F);
+    const unsigned char want[4] = {(unsigned char)(blue >> 16), (unsigned char)(blue >> 8), (unsigned char)blue, 255};
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        ASSERT_EQ(std::memcmp(&rgba[i], white, 4), 0) << "pixel " << i / 4;
+        ASSERT_EQ(std::memcmp(&rgba[i], want, 4), 0) << "pixel " << i / 4;
     }
 }
 

@@ -446,8 +446,9 @@ TEST_F(HmiFile, EveryReadFindsItsBytesAtSectionPlusRecordPlusOffset)
     // The button's code text, through the offset and length patched into its record.
     u32 str_ofs;
     u16 str_len;
-    std::memcpy(&str_ofs, pri.data() + 19 + 60, 4);
-    std::memcpy(&str_len, pri.data() + 19 + 64, 2);
+    const size_t btn_at = pkgw::page_widget().attr.size();
+    std::memcpy(&str_ofs, pri.data() + btn_at + 60, 4);
+    std::memcpy(&str_len, pri.data() + btn_at + 64, 2);
     std::string text(str_len, '\0');
     ASSERT_EQ(hmi_file_page_read(str_ofs, str_len, text.data()), 0);
     EXPECT_EQ(text, "page 1");

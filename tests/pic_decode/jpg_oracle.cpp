@@ -1,5 +1,7 @@
 #include "jpg_oracle.h"
 
+#include "support/pkg_writer.h"
+
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
@@ -54,41 +56,13 @@ image make_image(int w, int h, pattern p, unsigned seed)
 
 std::vector<uint8_t> encode(const image &img, const encoding &e)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buf, &size);
-    c.image_width = img.w;
-    c.image_height = img.h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, e.quality, TRUE);
-    if (e.grey) {
-        jpeg_set_colorspace(&c, JCS_GRAYSCALE);
-    } else {
-        c.comp_info[0].h_samp_factor = e.h_samp;
-        c.comp_info[0].v_samp_factor = e.v_samp;
-        c.comp_info[1].h_samp_factor = c.comp_info[1].v_samp_factor = 1;
-        c.comp_info[2].h_samp_factor = c.comp_info[2].v_samp_factor = 1;
-    }
-    c.restart_interval = e.restart;
-    if (e.progressive) {
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uint8_t *>(&img.rgb[(size_t)c.next_scanline * img.w * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<uint8_t> out(buf, buf + size);
-    free(buf);
-    return out;
+    return pkgw::jpeg_encode(img.w, img.h, img.rgb,
+                             {.h_samp = e.h_samp,
+                              .v_samp = e.v_samp,
+                              .quality = e.quality,
+                              .restart = e.restart,
+                              .progressive = e.progressive,
+                              .grey = e.grey});
 }
 
 image reference(const std::vector<uint8_t> &jpeg)

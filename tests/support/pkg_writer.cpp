@@ -1,8 +1,12 @@
 // Test support: the package writer.
 #include "support/pkg_writer.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace pkgw {
@@ -282,15 +286,170 @@ bool package::write(const std::string &path, layout *where) const
     return write_file(path, build(where));
 }
 
-widget page_widget()
+record::record(uint8_t type, size_t size, bool global) : w{.type = type, .global = global, .attr = bytes(size, 0)}
 {
-    return widget{.type = 0, .global = false, .attr = bytes(19, 0), .texts = {}};
+    if (size > 15) {
+        w.attr[15] = type;
+    }
+}
+
+record &record::put8(size_t at, uint8_t v)
+{
+    w.attr.at(at) = v;
+    return *this;
+}
+
+record &record::put16(size_t at, uint16_t v)
+{
+    pkgw::put16(w.attr, at, v);
+    return *this;
+}
+
+record &record::put32(size_t at, uint32_t v)
+{
+    pkgw::put32(w.attr, at, v);
+    return *this;
+}
+
+record &record::name(const std::string &n)
+{
+    for (size_t i = 0; i < 15; i++) {
+        w.attr.at(i) = i < 14 && i < n.size() ? (uint8_t)n[i] : 0;
+    }
+    return *this;
+}
+
+record &record::base(uint8_t id, uint8_t opa, uint8_t touch)
+{
+    return put8(15, w.type).put8(16, id).put8(17, opa).put8(18, touch);
+}
+
+record &record::coord(int16_t x, int16_t y, int16_t cw, int16_t ch)
+{
+    return put16(19, (uint16_t)x).put16(21, (uint16_t)y).put16(23, (uint16_t)cw).put16(25, (uint16_t)ch);
+}
+
+record &record::code(size_t at, const std::string &t)
+{
+    (void)w.attr.at(at + 5);
+    if (!t.empty()) {
+        w.texts.push_back({.at = at, .text = t});
+    }
+    return *this;
+}
+
+record &record::text(size_t at, const std::string &t, uint16_t capacity)
+{
+    put16(at + 6, capacity);
+    w.texts.push_back({.at = at, .text = t});
+    return *this;
+}
+
+widget page_record(const page_rec &r)
+{
+    record b(0, 71, r.global);
+    b.name(r.name).base(r.id, r.opa, r.touch).coord(r.x, r.y, r.w, r.h);
+    b.put8(27, r.bg_type).put16(28, r.bg);
+    b.put8(30, r.load_type).put16(31, r.load_time).put8(33, r.load_mode);
+    b.code(34, r.load_code).code(40, r.loaded_code).code(46, r.leave_code).code(52, r.click_code).code(58, r.press_code);
+    b.put8(64, r.tid).put8(65, r.bid).put8(66, r.lid).put8(67, r.rid);
+    b.put8(68, r.overlay).put8(69, r.bgbl).put8(70, r.close);
+    return b;
+}
+
+widget screen_record(const screen_rec &r)
+{
+    record b(26, 46, r.global);
+    b.name(r.name).base(r.id, r.opa, r.touch).coord(r.x, r.y, r.w, r.h);
+    b.put8(27, r.bg_type).put16(28, r.bg);
+    b.code(30, r.enter_code).code(36, r.exit_code);
+    b.put8(42, r.trig).put16(43, r.time).put8(45, r.bl);
+    return b;
+}
+
+bytes jpeg_encode(int w, int h, const bytes &rgb, const jpeg_opts &o)
+{
+    if (w <= 0 || h <= 0 || rgb.size() < (size_t)w * h * 3) {
+        throw std::invalid_argument("picture smaller than its size");
+    }
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char *buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = (JDIMENSION)w;
+    c.image_height = (JDIMENSION)h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, o.quality, TRUE);
+    if (o.grey) {
+        jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+    } else {
+        c.comp_info[0].h_samp_factor = o.h_samp;
+        c.comp_info[0].v_samp_factor = o.v_samp;
+        c.comp_info[1].h_samp_factor = c.comp_info[1].v_samp_factor = 1;
+        c.comp_info[2].h_samp_factor = c.comp_info[2].v_samp_factor = 1;
+    }
+    c.restart_interval = (unsigned)o.restart;
+    if (o.progressive) {
+        jpeg_simple_progression(&c);
+    }
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<uint8_t *>(&rgb[(size_t)c.next_scanline * w * 3]);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    bytes out(buf, buf + size);
+    free(buf);
+    return out;
+}
+
+bytes alpha_runs(const bytes &alpha)
+{
+    bytes runs;
+    for (size_t i = 0; i < alpha.size();) {
+        size_t n = 1;
+        while (i + n < alpha.size() && n < 255 && alpha[i + n] == alpha[i]) {
+            n++;
+        }
+        runs.push_back((uint8_t)n);
+        runs.push_back(alpha[i]);
+        i += n;
+    }
+    return runs;
+}
+
+res picture(const picture_src &p)
+{
+    const bytes color = jpeg_encode(p.w, p.h, p.rgb, {.quality = p.quality});
+    const bytes runs = alpha_runs(p.alpha);
+    const uint8_t type = p.alpha.empty() ? 0 : 2;
+    bytes data(32, 0);
+    data[3] = type;
+    data[4] = type == 2 ? 1 : 0;
+    put32(data, 6, 32);
+    put32(data, 10, u32_of(color.size()));
+    put32(data, 14, u32_of(32 + color.size()));
+    put32(data, 18, u32_of(runs.size()));
+    append(data, color);
+    append(data, runs);
+    return {.id = p.id, .type = type, .width = p.w, .height = p.h, .data = data};
+}
+
+widget page_widget(int16_t w, int16_t h)
+{
+    return page_record({.w = w, .h = h});
 }
 
 package minimal()
 {
     package p;
-    p.pages.push_back(page{.widgets = {page_widget()}, .pub_size = std::nullopt});
+    p.pages.push_back(page{.widgets = {page_widget(p.width, p.height)}, .pub_size = std::nullopt});
     return p;
 }
 

@@ -2,7 +2,7 @@
  * @file pkg_writer.h
  * Test support: builds complete project packages from a readable description.
  *
- *   pkgw::package p = pkgw::minimal();          // one page with a 19-byte page record, default config
+ *   pkgw::package p = pkgw::minimal();          // one full-screen white page, default config
  *   p.pictures.push_back({.id = 3, .width = 2, .height = 2, .data = pkgw::bytes(48, 0xAB)});
  *   p.pages[0].widgets.push_back({.type = 5, .global = true, .attr = pkgw::bytes(40)});
  *   pkgw::layout where;
@@ -13,10 +13,10 @@
  * followed by its data. Cutting the file inside one table therefore makes that table the first one the
  * reader misses. The global attribute blocks are the last bytes of the page section.
  *
- * Widget records are raw bytes for now; a text_ref places a byte string in the page section and patches
- * its offset (u32) and length (u16) into the record, as event-code and string attributes store them.
- * Record builders for each widget type and payload builders (pictures, fonts, sounds, videos) produce
- * these same structures.
+ * Widget records are raw bytes; a text_ref places a byte string in the page section and patches its offset
+ * (u32) and length (u16) into the record, as event-code and string attributes store them. `record` builds
+ * any type's record field by field; page_record and screen_record are the named builders of the page and
+ * sleep-screen widgets; picture() makes a picture's data (head, JPEG colour data, alpha runs).
  */
 #pragma once
 
@@ -161,8 +161,84 @@ struct package {
     bool write(const std::string &path, layout *where = nullptr) const;
 };
 
-/** A page-widget record of 19 bytes (the common base group), all zero. */
-widget page_widget();
+/** A widget record under construction: a fixed size, little-endian fields, the base name, code and
+ * text references. The common groups lie at 0 (base: name, type, id, opa, touch) and 19 (x, y, w, h). */
+struct record {
+    widget w;
+    record(uint8_t type, size_t size, bool global = false);
+    record &put8(size_t at, uint8_t v);
+    record &put16(size_t at, uint16_t v);
+    record &put32(size_t at, uint32_t v);
+    /** The base name: at most 14 characters and a NUL at 0..14 (longer names are cut). */
+    record &name(const std::string &n);
+    /** The base group after the name: type (the record's), id, opacity, touch. */
+    record &base(uint8_t id, uint8_t opa = 255, uint8_t touch = 1);
+    record &coord(int16_t x, int16_t y, int16_t w, int16_t h);
+    /** An event record {u32 offset, u16 length} at `at` naming the code; no text leaves it 0. */
+    record &code(size_t at, const std::string &text);
+    /** A string attribute {u32 offset, u16 length, u16 capacity} at `at`. */
+    record &text(size_t at, const std::string &text, uint16_t capacity);
+    operator widget() const { return w; }
+};
+
+/** The page widget (type 0, 71 bytes); defaults are a full-screen white page that takes touches. */
+struct page_rec {
+    std::string name = "page0";
+    uint8_t id = 0, opa = 255, touch = 1;
+    int16_t x = 0, y = 0, w = 800, h = 480;
+    uint8_t bg_type = 0;
+    uint16_t bg = 0xFFFF; /**< RGB565 colour or picture id */
+    uint8_t load_type = 0;
+    uint16_t load_time = 200;
+    uint8_t load_mode = 0;
+    std::string load_code = {}, loaded_code = {}, leave_code = {}, click_code = {}, press_code = {};
+    uint8_t tid = 255, bid = 255, lid = 255, rid = 255;
+    uint8_t overlay = 0, bgbl = 1, close = 1;
+    bool global = false;
+};
+widget page_record(const page_rec &r);
+
+/** The sleep-screen widget (type 26, 46 bytes). */
+struct screen_rec {
+    std::string name = "sleep";
+    uint8_t id = 0, opa = 255, touch = 1;
+    int16_t x = 0, y = 0, w = 800, h = 480;
+    uint8_t bg_type = 0;
+    uint16_t bg = 0x0000;
+    std::string enter_code = {}, exit_code = {};
+    uint8_t trig = 1;
+    uint16_t time = 10;
+    uint8_t bl = 100;
+    bool global = false;
+};
+widget screen_record(const screen_rec &r);
+
+/** A JPEG stream (libjpeg, standard tables) of an RGB888 picture, rows top first: luma sampling
+ * factors, quality, restart interval in MCUs, progressive or greyscale streams. */
+struct jpeg_opts {
+    int h_samp = 1, v_samp = 1;
+    int quality = 90;
+    int restart = 0;
+    bool progressive = false;
+    bool grey = false;
+};
+bytes jpeg_encode(int w, int h, const bytes &rgb, const jpeg_opts &o = {});
+
+/** A package picture: RGB888 pixels and, for type 2, one alpha per pixel (made into runs). */
+struct picture_src {
+    int16_t id = 0;
+    uint16_t w = 0, h = 0;
+    bytes rgb;
+    bytes alpha = {}; /**< empty: opaque (type 0) */
+    int quality = 90;
+};
+/** The {count, alpha} runs of per-pixel alpha values (counts of 1 to 255). */
+bytes alpha_runs(const bytes &alpha);
+/** The picture's record and data: the 32-byte head, the JPEG colour data, the alpha runs. */
+res picture(const picture_src &p);
+
+/** The page-widget record: a full-screen white type-0 page of the given size. */
+widget page_widget(int16_t w = 800, int16_t h = 480);
 /** A package with one page holding only its page widget, and the default configuration. */
 package minimal();
 /** Write raw bytes to a file; false on failure. */
