@@ -12,6 +12,7 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
+#include "hmi/wid/hmi_wid/wid_chart.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
@@ -40,7 +41,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("slider", 67, 1),
     HMI_WID_PENDING("bar", 51, 1),
     HMI_WID_PENDING("guage", 60, 1),
-    HMI_WID_PENDING("chart", 75, 1),
+    HMI_WID_ROW(chart, 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
     HMI_WID_PENDING("video", 60, 0),

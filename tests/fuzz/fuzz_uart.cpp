@@ -55,7 +55,7 @@ pkgw::package fuzz_package()
     p.pages[0].widgets.push_back(
         probe::record({.name = "p1", .id = 1, .txt = "12", .click_code = "p1.val++; click(p2, 0);"}));
     p.pages[0].widgets.push_back(probe::record({.name = "p2", .id = 2, .click_code = "prints(\"%d\", p1.val);"}));
-    p.pages[0].widgets.push_back(probe::record({.name = "ch", .id = 4, .row = 8}));
+    p.pages[0].widgets.push_back(pkgw::chart_record({.name = "ch", .id = 4}));
     pkgw::page_rec page1;
     page1.name = "page1";
     p.pages.push_back({.widgets = {pkgw::page_record(page1), probe::record({.name = "g1", .id = 1, .global = true})}});
@@ -112,7 +112,7 @@ uint32_t g_pool = 0;
 
 void setup()
 {
-    static probe::row_scope *rows[] = {new probe::row_scope(probe::kRow), new probe::row_scope(8)};
+    static probe::row_scope *rows[] = {new probe::row_scope(probe::kRow)};
     (void)rows;
     const std::string root = temp_lib_root("hmisim-fuzz-uart");
     if (!fuzz_package().write(root + "/Debug/pack.zq")) {
