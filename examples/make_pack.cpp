@@ -1,8 +1,10 @@
 // Builds a project package from its readable description.
 //   hmisim_make_pack DESCRIPTION ROOT    writes ROOT/Debug/pack.zq and makes ROOT/SD
+// Its sounds are made here, at build time.
 //
 // The description: one setting per line, "name value". "page NAME" begins a page (in page-id order); the
 // lines after it set that page's page widget, code settings take the rest of the line as script text.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +16,23 @@
 #include <utility>
 #include <vector>
 
+#include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
 namespace {
+
+// Sound 1: one second of a sine tone at `hz`, as a 16-bit mono WAV at 22050 Hz.
+void add_tone(pkgw::package &p, long hz)
+{
+    constexpr uint32_t rate = 22050;
+    pkgw::bytes pcm(rate * 2);
+    for (uint32_t i = 0; i < rate; i++) {
+        const auto s = (int16_t)(12000 * std::sin(2 * M_PI * (double)hz * i / rate));
+        pcm[2 * i] = (uint8_t)s;
+        pcm[2 * i + 1] = (uint8_t)((uint16_t)s >> 8);
+    }
+    p.sounds.push_back({.id = 1, .type = 0, .data = mediaw::wav({.channels = 1, .rate = rate}, pcm)});
+}
 
 // Every setting with the field it fills and its range.
 struct setting {
@@ -35,6 +51,7 @@ const std::map<std::string, setting> &settings()
         {"volume", {0, 100, [](pkgw::package &p, long v) { p.cfg.vol = (uint8_t)v; }}},
         {"code", {0, 5, [](pkgw::package &p, long v) { p.cfg.code = (uint8_t)v; }}},
         {"start_page", {0, 254, [](pkgw::package &p, long v) { p.cfg.pid = (uint8_t)v; }}},
+        {"tone", {20, 20000, [](pkgw::package &p, long v) { add_tone(p, v); }}},
         {"pages",
          {1, 254,
           [](pkgw::package &p, long v) {

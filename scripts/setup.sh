@@ -9,7 +9,7 @@ PKGS=(
   libsdl2-dev libx11-dev
   liblodepng-dev libqrcodegen-dev libmpg123-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick ffmpeg
 )
 
 # The font generator runs on Node.js; take Debian's only when none is on PATH.

@@ -20,7 +20,7 @@ static constexpr char kPrefix[] = "sys.";
 static constexpr size_t kPrefixLen = sizeof(kPrefix) - 1;
 
 // The values of their own; atomics like the configuration's fields, so every row stores the same way.
-typedef struct {
+typedef struct hmi_sys_var_state {
     std::atomic<i16> tchx{0};
     std::atomic<i16> tchy{0};
     std::atomic<i32> rand{0};

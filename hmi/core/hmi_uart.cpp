@@ -28,7 +28,7 @@
 // How long a sender sleeps before it looks for room in the full transmit queue again.
 #define HMI_UART_ROOM_POLL_MS 1
 
-typedef struct {
+typedef struct hmi_uart {
     std::atomic<hmi_uart_send_cb_t> send_cb{nullptr};
     std::atomic<hmi_uart2_send_cb_t> send2_cb{nullptr};
     std::atomic<u8> mode{HMI_UART_MODE_CMD};

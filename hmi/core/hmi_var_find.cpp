@@ -173,7 +173,8 @@ static bool _hmi_var_prefix(const char *name, const char *base, const char **res
     return true;
 }
 
-// Step 1: the widgets of the context page.
+// Step 1: the widgets of the context page. A base name matches the whole name (no dots) or the name's
+// beginning up to a dot.
 static i32 _hmi_var_find_cur(const char *name, u32 dots)
 {
     hmi_page_t *page = s_vf.page;
@@ -183,17 +184,24 @@ static i32 _hmi_var_find_cur(const char *name, u32 dots)
     hmi_page_walk_t w;
     hmi_page_walk_begin(&w, page);
     while (hmi_page_walk_next(&w) > 0) {
-        if (w.attr == nullptr) {
+        const char *base = (const char *)w.attr;
+        if (base == nullptr || base[0] == 0 || base[0] != name[0]) {
             continue;
         }
-        const char *base = (const char *)w.attr;
-        const char *rest = nullptr;
-        if (dots == 0 && strcmp(name, base) == 0) {
+        // The common beginning; the base must end there (its 15th byte is its terminator).
+        size_t n = 1;
+        while (n < WID_NAME_LEN && base[n] != 0 && base[n] == name[n]) {
+            n++;
+        }
+        if (n < WID_NAME_LEN && base[n] != 0) {
+            continue;
+        }
+        if (dots == 0 && name[n] == 0) {
             s_vf.ref = wid_var_ref_t{};
             _hmi_var_hit(&w, w.index == 0 ? WID_REF_PAGE : WID_REF_WID, page->id, w.obj);
             return 0;
         }
-        if (dots > 0 && _hmi_var_prefix(name, base, &rest) && _hmi_var_attr(&w, w.obj, rest) == 0) {
+        if (dots > 0 && name[n] == '.' && _hmi_var_attr(&w, w.obj, name + n + 1) == 0) {
             _hmi_var_hit(&w, WID_REF_ATTR, page->id, w.obj);
             return 0;
         }

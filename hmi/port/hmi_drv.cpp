@@ -7,36 +7,20 @@
 
 #include "board/board_dev.h"
 #include "hmi/port/hmi_beep.h"
+#include "hmi/port/pc/pc_drv_audio.h"
 #include "hmi/port/pc/pc_drv_flash.h"
 #include "hmi/port/pc/pc_drv_fs.h"
 #include "hmi/port/pc/pc_drv_lcd.h"
 #include "hmi/port/pc/pc_drv_mem.h"
 #include "hmi/port/pc/pc_drv_os.h"
 #include "hmi/port/pc/pc_drv_pic.h"
+#include "hmi/port/pc/pc_drv_video.h"
+#include "hmi/port/player/hmi_player.h"
 #include "log/elog.h"
-
-// The media-player service and the sound and video bindings are bound here once they exist; until
-// then their steps succeed without registering anything.
-static int _drv_player_init(void)
-{
-    return 0;
-}
-
-static void _drv_player_deinit(void) {}
-
-static int _drv_audio_init(void)
-{
-    return 0;
-}
-
-static int _drv_video_init(void)
-{
-    return 0;
-}
 
 static constexpr hmi_drv_init_fn_t s_drv_steps[HMI_DRV_STEP_COUNT] = {
     pc_drv_os_init,   pc_drv_mem_init, pc_drv_fs_init,  pc_drv_flash_init, pc_drv_pic_init,
-    _drv_player_init, _drv_audio_init, _drv_video_init, pc_drv_lcd_init,   hmi_beep_init,
+    hmi_player_init, pc_drv_audio_init, pc_drv_video_init, pc_drv_lcd_init,  hmi_beep_init,
 };
 
 // Without a frame buffer (no host window) the video and LCD steps may fail.
@@ -64,7 +48,7 @@ int hmi_drv_init(void)
 
 void hmi_drv_deinit(void)
 {
-    _drv_player_deinit();
+    hmi_player_deinit();
     hmi_beep_deinit();
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "support/pkg_writer.h"
+#include "support/thread_count.h"
 
 namespace dll {
 
@@ -182,7 +183,7 @@ size_t open_fds()
 
 size_t thread_count()
 {
-    return count_entries("/proc/self/task");
+    return settled_thread_count();
 }
 
 } // namespace dll

@@ -132,19 +132,24 @@ TEST(DllLifecycle, RuntimeStartUpFailuresReturnMinusTwo)
     bad_crc.defect.bad_header_crc = true;
     pkgw::package no_pages = pkgw::minimal();
     no_pages.pages.clear();
+    // A global page record cut short: page display refuses to start.
+    pkgw::package short_global = pkgw::minimal();
+    short_global.pages.push_back({.widgets = {{.type = 0, .global = true, .attr = pkgw::bytes(40, 0)}}});
     struct {
         const char *what;
         std::vector<uint8_t> package;
+        const char *line;
     } cases[] = {
-        {"header checksum", bad_crc.build()},
-        {"no pages", no_pages.build()},
+        {"header checksum", bad_crc.build(), "hmi_init error -2"},
+        {"no pages", no_pages.build(), "hmi_init error -2"},
+        {"page display", short_global.build(), "hmi_init error -8"},
     };
     log_sink::capture();
     for (const auto &c : cases) {
         dll::root_dir root(c.package);
         log_sink::clear();
         EXPECT_EQ(lib().main_init(root.path().c_str(), 0), -2) << c.what;
-        EXPECT_NE(log_sink::text().find("hmi_init error -2"), std::string::npos) << c.what << "\n" << log_sink::text();
+        EXPECT_NE(log_sink::text().find(c.line), std::string::npos) << c.what << "\n" << log_sink::text();
         EXPECT_EQ(lib().main_destroy(), 0) << c.what;
     }
 }
@@ -263,21 +268,48 @@ TEST(DllLogSink, TheVariablesValueAtRegistrationCounts)
     EXPECT_EQ(log_sink::text(), "");
 }
 
-// Repeated start-up and tear-down leaves the pool, the files and the threads as the first cycle left them.
-// The tear-down releases the page records before it deletes the page's objects; with no page records yet,
-// nothing here can tell that order: the page display's tests hold it with a real page.
+// "-pid" notices on channel 2, counted.
+std::atomic<int> g_pid_notices{0};
+void count_notice(const void *, int)
+{
+    g_pid_notices++;
+}
+
+// Start the display and wait until the start page is shown (its notice counted).
+bool start_shown()
+{
+    const int before = g_pid_notices.load();
+    if (lib().page_dis_start(0) != 0) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (g_pid_notices.load() == before) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Repeated start-up, start page shown and tear-down leaves the pool, the files and the threads as the first
+// cycle left them.
 TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
 {
     dll::root_dir root(dll::demo_package());
+    lib().uart2_send_register(count_notice);
     ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    ASSERT_TRUE(start_shown());
     ASSERT_EQ(lib().main_destroy(), 1);
     const uint32_t mem = lib().get_mem_remain_size();
     const size_t fds = dll::open_fds();
     const size_t threads = dll::thread_count();
     for (int i = 0; i < 200; i++) {
         ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0) << i;
+        ASSERT_TRUE(start_shown()) << i;
         ASSERT_EQ(lib().main_destroy(), 1) << i;
     }
+    lib().uart2_send_register(nullptr);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
@@ -313,21 +345,26 @@ TEST(DllLifecycle, FailedRuntimeStartUpsLeakNothing)
 TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
 {
     dll::root_dir root(dll::demo_package());
+    lib().uart2_send_register(count_notice);
+    // The figures of a library that was up with a page shown and is down again: threads that allocate
+    // side by side leave the pool's free figure exact only once everything is released.
     ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    ASSERT_TRUE(start_shown());
+    ASSERT_EQ(lib().main_destroy(), 1);
     const uint32_t mem = lib().get_mem_remain_size();
     const size_t fds = dll::open_fds();
     const size_t threads = dll::thread_count();
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     for (int i = 0; i < 200; i++) {
         ASSERT_EQ(lib().main_init(nullptr, 0), 0) << i;
-        ASSERT_EQ(lib().page_dis_start(0), 0);
+        ASSERT_TRUE(start_shown()) << i;
     }
-    // A started display holds its timers and page: the figures are compared without one.
-    ASSERT_EQ(lib().main_init(nullptr, 0), 0);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    lib().uart2_send_register(nullptr);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
     EXPECT_EQ(dll::thread_count(), threads);
-    EXPECT_EQ(lib().main_destroy(), 1);
 }
 
 } // namespace

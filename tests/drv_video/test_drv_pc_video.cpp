@@ -322,6 +322,29 @@ TEST_F(DrvVideo, IoctlCopiesParametersAndSetsTheWindow)
     EXPECT_EQ(v.ops->open(&v), 0);
 }
 
+// The parameters of frames larger than layer 1 (turned at 1 and 3) are refused and the old ones stay.
+TEST_F(DrvVideo, ParametersOfFramesLargerThanTheLayerAreRefused)
+{
+    struct {
+        u8 dir;
+        u32 w, h;
+        int r;
+    } cases[] = {{0, 4, 3, 0}, {0, 5, 3, -1}, {0, 4, 4, -1}, {1, 3, 4, 0}, {1, 4, 3, -1},
+                 {2, 4, 3, 0}, {3, 3, 4, 0},  {3, 4, 4, -1}, {0, 0, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dir " << (int)c.dir << " " << c.w << "x" << c.h);
+        ASSERT_EQ(drv_pc_video_init(&ffb.fb, &v, c.dir), &v);
+        qel_avi_info_t in{};
+        in.us_per_frame = 7;
+        in.width = c.w;
+        in.height = c.h;
+        EXPECT_EQ(v.ops->ioctl(&v, DRV_VIDEO_CMD_SET, &in), c.r);
+        qel_avi_info_t out{};
+        ASSERT_EQ(v.ops->ioctl(&v, DRV_VIDEO_CMD_GET, &out), 0);
+        EXPECT_EQ(out.us_per_frame, c.r == 0 ? 7u : 0u);
+    }
+}
+
 // A write waiting for its tick is released by a stop from another thread; the stop frees the pacing only
 // after the write has left it.
 TEST_F(DrvVideo, StopReleasesAWaitingWrite)
@@ -340,4 +363,33 @@ TEST_F(DrvVideo, StopReleasesAWaitingWrite)
     ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(second.get(), 0);
     EXPECT_EQ(write(), -1);
+}
+
+// A cut releases a waiting write and lets the further writes of that start go without waiting; the
+// device stays started, and the next start paces again.
+TEST_F(DrvVideo, ACutReleasesTheWaitUntilTheNextStart)
+{
+    bring_up(0, 3600u * 1000u * 1000u);
+    const std::vector<u8> f = frame(2, 2, 1);
+    auto write = [&] { return v.ops->write(&v, f.data(), (u32)f.size()); };
+    ASSERT_EQ(write(), 0);
+    auto second = std::async(std::launch::async, write);
+    while (g_decodes < 2) {
+        std::this_thread::yield();
+    }
+    drv_pc_video_cut(&v);
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(second.get(), 0);
+    auto third = std::async(std::launch::async, write);
+    ASSERT_EQ(third.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a write after the cut waited";
+    EXPECT_EQ(third.get(), 0);
+    drv_pc_video_cut(nullptr);
+    ASSERT_EQ(v.ops->stop(&v), 0);
+    drv_pc_video_cut(&v);
+    ASSERT_EQ(v.ops->start(&v), 0);
+    ASSERT_EQ(write(), 0);
+    auto paced = std::async(std::launch::async, write);
+    EXPECT_EQ(paced.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "the new start does not pace";
+    drv_pc_video_cut(&v);
+    EXPECT_EQ(paced.get(), 0);
 }

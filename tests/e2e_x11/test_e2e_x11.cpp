@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "board/board_dev.h"
 #include "board/pc/dll_api/dll_main.h"
+#include "components/utilities/pic_decode/pic_decode.h"
 #include "hmi/port/hmi_os.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
@@ -80,6 +84,7 @@ class E2eX11 : public testing::Test {
     void TearDown() override
     {
         dll_main_destroy();
+        dll_uart2_send_register(nullptr);
         if (win_ != 0) {
             XDestroyWindow(dpy_, win_);
             XSync(dpy_, False);
@@ -160,6 +165,69 @@ class E2eX11 : public testing::Test {
         return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
     }
 
+    static constexpr uint16_t DW = 480, DH = 272;
+    static inline std::mutex notices_lock_;
+    static inline std::string notices_;
+    static void notice_cb(const void *data, int len)
+    {
+        std::lock_guard<std::mutex> g(notices_lock_);
+        notices_.append((const char *)data, (size_t)len);
+    }
+    static std::string notices()
+    {
+        std::lock_guard<std::mutex> g(notices_lock_);
+        return notices_;
+    }
+
+    void start_demo()
+    {
+        std::filesystem::copy_file(std::string(CMAKE_DEMO_ROOT) + "/Debug/pack.zq", root_ + "/Debug/pack.zq");
+        ASSERT_TRUE(xvfb::map_window(dpy_, DW, DH, win_));
+        {
+            std::lock_guard<std::mutex> g(notices_lock_);
+            notices_.clear();
+        }
+        dll_uart2_send_register(notice_cb);
+        ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
+        dll_page_dis_start(0);
+    }
+
+    std::vector<uint16_t> demo_frame()
+    {
+        hmi_os_thread_lock();
+        drv_fb_t *fb = board_dev_get()->fb;
+        const auto *px = fb != nullptr ? (const uint16_t *)fb->ops->get_layer_buf(fb, 0) : nullptr;
+        std::vector<uint16_t> out;
+        if (px != nullptr) {
+            out.assign(px, px + (size_t)DW * DH);
+        }
+        hmi_os_thread_unlock();
+        return out;
+    }
+
+    // The window's pixel at (x, y), as 0xRRGGBB.
+    uint32_t window_px(int x, int y)
+    {
+        XImage *img = XGetImage(dpy_, win_, x, y, 1, 1, AllPlanes, ZPixmap);
+        const uint32_t px = img != nullptr ? ((uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF) : 0xFFFFFFFFu;
+        if (img != nullptr) {
+            XDestroyImage(img);
+        }
+        return px;
+    }
+
+    // A click as a user makes it: after a page switch the input ignores a touch until it has read one
+    // release, so a click waits for the next few reads first.
+    void click_at(int x, int y)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(xdotool("mousemove --window " + std::to_string(win_) + " " + std::to_string(x) + " " +
+                          std::to_string(y) + " mousedown 1"),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        ASSERT_EQ(xdotool("mouseup 1"), 0);
+    }
+
     static inline std::string display_;
     static inline pid_t server_ = -1;
     static inline Display *dpy_ = nullptr;
@@ -182,14 +250,25 @@ TEST_F(E2eX11, TheWindowShowsTheFrameLvglRendered)
 // A second full init on the same window brings the board up on it again, and the display follows.
 TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
 {
+    {
+        std::lock_guard<std::mutex> g(notices_lock_);
+        notices_.clear();
+    }
+    dll_uart2_send_register(notice_cb);
     start();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; })) << notices();
     ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
     dll_page_dis_start(0);
-    // A colour the first init never showed.
+    // The start page shown again (its load cleans the top layer), then a colour the first init never
+    // showed over it on the top layer (the tear-down cleans it).
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:0\r\n"; })) << notices();
     const lv_color_t blue = lv_color_make(0x10, 0x40, 0xC0);
     hmi_os_thread_lock();
-    lv_obj_set_style_bg_color(lv_scr_act(), blue, 0);
-    lv_obj_set_style_bg_opa(lv_scr_act(), LV_OPA_COVER, 0);
+    lv_obj_t *cover = lv_obj_create(lv_layer_top());
+    lv_obj_remove_style_all(cover);
+    lv_obj_set_size(cover, W, H);
+    lv_obj_set_style_bg_color(cover, blue, 0);
+    lv_obj_set_style_bg_opa(cover, LV_OPA_COVER, 0);
     hmi_os_thread_unlock();
     std::vector<uint16_t> frame;
     ASSERT_TRUE(eventually([&] {
@@ -234,6 +313,61 @@ TEST_F(E2eX11, PointerEventsArriveAsTouchesAtTheirCoordinates)
     ASSERT_EQ(xdotool("mouseup 1"), 0);
     // A release keeps the last point.
     EXPECT_TRUE(eventually([&] { return pointer_is(LV_INDEV_STATE_RELEASED, 150, 90); }));
+}
+
+// The demo project on the window: its start page, then clicks from page to page. The demo's package is
+// the one the writer made for the examples (480 x 272): page 0 turned blue by its load code, page 1 a
+// generated picture, page 2 a yellow box over page 1 darkened.
+TEST_F(E2eX11, DemoTheStartPageIsAnnouncedOnceInItsLoadCodesColour)
+{
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; })) << notices();
+    EXPECT_TRUE(eventually([&] { return window_px(0, 0) == shown(0x001F) && window_px(DW - 1, DH - 1) == shown(0x001F); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(notices(), "-pid:0\r\n");
+}
+
+TEST_F(E2eX11, DemoClicksMoveFromPageToPageAndBack)
+{
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    // Page 1: the picture as our decoder gives it.
+    std::vector<uint16_t> picture(DW * DH);
+    {
+        pkgw::bytes pack;
+        std::ifstream in(root_ + "/Debug/pack.zq", std::ios::binary);
+        pack.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_FALSE(pack.empty());
+        // The picture section's one picture: its data behind the 32-byte head.
+        uint32_t sec_ofs, rec_size, rec_ofs;
+        std::memcpy(&sec_ofs, &pack[128 + 16 * 3], 4);
+        std::memcpy(&rec_size, &pack[sec_ofs + 7], 4);
+        std::memcpy(&rec_ofs, &pack[sec_ofs + 11], 4);
+        const uint8_t *data = &pack[sec_ofs + rec_ofs];
+        uint32_t color_ofs, color_len;
+        std::memcpy(&color_ofs, data + 6, 4);
+        std::memcpy(&color_len, data + 10, 4);
+        ASSERT_EQ(pic_decode_image(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, data + color_ofs, color_len,
+                                   (uint8_t *)picture.data(), (uint32_t)picture.size() * 2),
+                  0);
+    }
+    click_at(100, 100);
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:1\r\n"; })) << notices();
+    ASSERT_TRUE(eventually([&] { return demo_frame() == picture; }));
+    EXPECT_TRUE(eventually([&] { return window_px(10, 10) == shown(picture[10 * DW + 10]); }));
+    click_at(100, 100);
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:1\r\n-pid:2\r\n"; })) << notices();
+    // The box at (140, 76) 200 x 120 in yellow; outside it the picture under 60 % black.
+    auto dark = [](uint16_t c) { return lv_color_mix(lv_color_black(), lv_color_t{.full = c}, 153).full; };
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<uint16_t> f = demo_frame();
+        return f.size() == picture.size() && f[100 * DW + 200] == 0xFFE0 && f[10 * DW + 10] == dark(picture[10 * DW + 10]) &&
+               f[(DH - 1) * DW + DW - 1] == dark(picture[(DH - 1) * DW + DW - 1]);
+    }));
+    // A click outside the box reaches the overlay's catcher: page 0 again, blue.
+    click_at(20, 20);
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:1\r\n-pid:2\r\n-pid:0\r\n"; })) << notices();
+    EXPECT_TRUE(eventually([&] { return window_px(0, 0) == shown(0x001F) && window_px(300, 200) == shown(0x001F); }));
 }
 
 // The host program on the demo project writes a screenshot of the project's size and its start page: the

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "components/utilities/mem/qel_mem.h"
-#include "components/utilities/qel_crc.h"
 #include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_font.h"
 #include "hmi/port/hmi_mem.h"
 #include "log/elog.h"
 #include "lvgl_draw/draw_canvas.h"
 #include "support/fakes.h"
+#include "support/pkg_writer.h"
 
 namespace {
 
@@ -38,28 +38,6 @@ void pool_free(void *p, const char *file, u16 line)
 }
 
 const hmi_mem_ops_t s_mem = {bounded_malloc, bounded_realloc, pool_free};
-
-u32 get32(const std::vector<uint8_t> &b, size_t at)
-{
-    u32 v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-void put32(std::vector<uint8_t> &b, size_t at, u32 v)
-{
-    std::memcpy(b.data() + at, &v, 4);
-}
-
-// Make the checksums match what the reader computes.
-void fix_checksums(std::vector<uint8_t> &b)
-{
-    u32 pro_ofs = get32(b, 32), pro_size = get32(b, 36);
-    if (pro_size <= 144 && (uint64_t)pro_ofs + pro_size <= b.size()) {
-        put32(b, 44, qel_crc32(b.data() + pro_ofs, pro_size, 0xFFFFFFFFu));
-    }
-    put32(b, 124, qel_crc32(b.data(), 124, 0xFFFFFFFFu));
-}
 
 void exercise_loaded(void)
 {
@@ -201,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     load_once(bytes);
     if (bytes.size() >= 128) {
-        fix_checksums(bytes);
+        pkgw::fix_checksums(bytes);
         load_once(bytes);
     }
     return 0;

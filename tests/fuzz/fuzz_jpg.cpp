@@ -1,10 +1,13 @@
 // Fuzz target: the JPEG decoder through the registry at full size and through the core at every scale,
-// with every output rectangle checked against the image's bounds.
+// with every output rectangle checked against the image's bounds, and the core compared with its frozen
+// reference form (results, pool use, rectangles, words) at every scale and with a small input chunk.
 #include "components/utilities/pic_decode/jpg/jpg_dec.h"
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
+#include "support/jpg_ref.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -45,6 +48,16 @@ constexpr uint64_t kMaxPixels = 1u << 18;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     qel_jpg_decode_register();
+    for (int scale = 0; scale <= 3; scale++) {
+        jpg_ref::diff_setup setup;
+        setup.scale = scale;
+        setup.chunk = scale == 1 ? 61 : 0xFFFFFFFF;
+        std::string d = jpg_ref::compare(data, size, setup);
+        if (!d.empty()) {
+            std::fprintf(stderr, "scale %d differs from the reference: %s\n", scale, d.c_str());
+            std::abort();
+        }
+    }
     pic_decode_info_t info{};
     if (pic_decode_get_info(PIC_DECODE_TYPE_JPEG, data, (u32)size, &info) != 0) {
         return 0;

@@ -21,6 +21,7 @@
 #include "hmi/port/hmi_os.h"
 #include "lvgl.h"
 #include "support/fake_devs.h"
+#include "support/page_wait.h"
 #include "support/pkg_writer.h"
 #include "support/probe_wid.h"
 #include "support/temp_root.h"
@@ -81,12 +82,7 @@ void show_start_page()
     hmi_os_thread_unlock();
     for (int i = 0; i < 2000; i++) {
         hmi_task_handler();
-        hmi_os_thread_lock();
-        lv_disp_t *disp = lv_disp_get_default();
-        const bool done = hmi_page_get_shown() == 0 && hmi_page_is_requested() == 0 && lv_anim_count_running() == 0 &&
-                          (disp == nullptr || disp->prev_scr == nullptr);
-        hmi_os_thread_unlock();
-        if (done) {
+        if (page_settled(0)) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -51,6 +51,9 @@ TEST_F(FontStartUp, TheRuntimeLoadsTheFontsAfterThePackageAndReleasesThem)
 {
     const std::string pack = root_ + "/Debug/pack_sim.zq";
     ASSERT_TRUE(pkgw::write_file(pack, font_package(false)));
+    // The driver start-up sets up the media-player service once per process; a first cycle takes that.
+    ASSERT_EQ(hmi_init(pack.c_str()), 0);
+    hmi_deinit();
     const u32 free_before = qel_mem_get_remain_size();
     ASSERT_EQ(hmi_init(pack.c_str()), 0);
     EXPECT_NE(hmi_font_get(3), nullptr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "board/board_dev.h"
@@ -13,11 +14,13 @@
 #include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/mem/qel_mem.h"
 #include "hmi/core/hmi_core.h"
+#include "hmi/core/hmi_page_dis.h"
 #include "hmi/port/hmi_os.h"
 #include "lv_driver/lvgl_port_disp.h"
 #include "lv_driver/lvgl_port_img_decoder.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
+#include "support/fakes.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 
@@ -219,6 +222,95 @@ TEST_F(HmiCore, StopAndStartOfTheRefresh)
     hmi_os_thread_lock();
     lv_timer_del(probe);
     hmi_os_thread_unlock();
+}
+
+} // namespace
+
+namespace {
+
+class HmiCorePages : public HmiCore {
+  protected:
+    static inline std::atomic<int> notices{0};
+    static void notice_cb(const void *, int)
+    {
+        notices++;
+    }
+    // The start page shown: its "-pid" notice has come.
+    void start_shown()
+    {
+        notices = 0;
+        dll_uart2_send_register(notice_cb);
+        start(0, 1);
+        dll_page_dis_start(0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (notices.load() == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(notices.load(), 1);
+    }
+    void TearDown() override
+    {
+        HmiCore::TearDown();
+        dll_uart2_send_register(nullptr);
+    }
+};
+
+// The tear-down releases the page record before it deletes the page's objects: when the page object is
+// deleted, the record is empty and the object inert.
+TEST_F(HmiCorePages, TheTearDownReleasesThePageRecordBeforeDeletingItsObjects)
+{
+    start_shown();
+    static struct {
+        bool deleted;
+        u8 wid_num;
+        void *user_data;
+    } seen;
+    seen = {false, 255, nullptr};
+    hmi_os_thread_lock();
+    const hmi_page_t *cur = hmi_page_get_cur();
+    ASSERT_EQ(cur->wid_num, 1);
+    lv_obj_t *page_obj = cur->wid_obj[0];
+    ASSERT_NE(page_obj, nullptr);
+    ASSERT_NE(lv_obj_get_user_data(page_obj), nullptr);
+    lv_obj_add_event_cb(
+        page_obj,
+        [](lv_event_t *e) {
+            seen = {true, hmi_page_get_cur()->wid_num, lv_obj_get_user_data(lv_event_get_target(e))};
+        },
+        LV_EVENT_DELETE, nullptr);
+    hmi_os_thread_unlock();
+    dll_main_destroy();
+    EXPECT_TRUE(seen.deleted);
+    EXPECT_EQ(seen.wid_num, 0);
+    EXPECT_EQ(seen.user_data, nullptr);
+}
+
+// Short pools fail the start-up at the step that needs the memory, the command queue (-6) among them;
+// every failure undoes what it did, so that the full pool starts it again. (Page display, which follows
+// the configuration's larger work buffer, fails on a package it refuses: the library's own tests.)
+TEST_F(HmiCorePages, ShortPoolsFailTheStartUpAtTheirStep)
+{
+    start(0, 1);
+    hmi_os_thread_lock();
+    hmi_stop();
+    hmi_deinit();
+    const std::string path = root_ + "/Debug/pack_sim.zq";
+    std::set<int> codes;
+    for (uint32_t keep = 0; keep < 64 * 1024 && codes.count(0) == 0; keep += 8) {
+        int r;
+        {
+            fakes::pool_filler fill(keep);
+            r = hmi_init(path.c_str());
+        }
+        codes.insert(r);
+        if (r == 0) {
+            hmi_deinit();
+        }
+    }
+    EXPECT_EQ(hmi_init(path.c_str()), 0);
+    hmi_os_thread_unlock();
+    EXPECT_EQ(codes.count(HMI_INIT_ERR_API), 1u);
+    EXPECT_EQ(codes.count(0), 1u);
 }
 
 } // namespace

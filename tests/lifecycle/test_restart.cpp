@@ -14,10 +14,8 @@
 
 #include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/mem/qel_mem.h"
-#include "hmi/core/hmi_page_dis.h"
-#include "hmi/port/hmi_os.h"
-#include "lvgl.h"
 #include "support/pkg_writer.h"
+#include "support/page_wait.h"
 #include "support/temp_root.h"
 #include "support/wait.h"
 #include "support/uart_capture.h"
@@ -62,16 +60,7 @@ bool wait_count(const std::string &needle, size_t n)
 // where the blocks land, the blocks do not).
 uint32_t blocks_when_shown()
 {
-    EXPECT_TRUE(wait_until(
-        [] {
-            hmi_os_thread_lock();
-            lv_disp_t *disp = lv_disp_get_default();
-            const bool shown = hmi_page_get_shown() == 0 && hmi_page_is_requested() == 0 &&
-                               lv_anim_count_running() == 0 && (disp == nullptr || disp->prev_scr == nullptr);
-            hmi_os_thread_unlock();
-            return shown;
-        },
-        30));
+    EXPECT_TRUE(wait_until([] { return page_settled(0); }, 30));
     return qel_mem_get_block_count();
 }
 

@@ -65,6 +65,24 @@ TEST_F(LvDisp, LoadScreenSendsUnloadStartLoadStartLoaded)
     EXPECT_TRUE(lv_obj_is_valid(old_scr));
 }
 
+// A screen built and never loaded goes without touching the display's screens.
+TEST_F(LvDisp, ANeverLoadedScreenDeletesSafely)
+{
+    lv_obj_t *act = lv_scr_act();
+    lv_obj_t *scr = lv_obj_create(nullptr);
+    lv_obj_t *child = lv_obj_create(scr);
+    lv_obj_create(child);
+    screen_events(scr, "never");
+    const uint32_t screens = disp->screen_cnt;
+    lv_obj_del(scr);
+    EXPECT_EQ(disp->screen_cnt, screens - 1);
+    EXPECT_EQ(lv_scr_act(), act);
+    EXPECT_FALSE(lv_obj_is_valid(child));
+    for (const auto &s : g_log)
+        EXPECT_NE(s.rfind("never:", 0), 0u) << s;
+    lv_refr_now(disp);
+}
+
 TEST_F(LvDisp, AnimatedLoadKeepsThePreviousScreenUntilTheEnd)
 {
     lv_obj_t *old_scr = lv_scr_act();

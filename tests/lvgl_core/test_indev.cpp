@@ -210,6 +210,31 @@ TEST_F(LvIndev, HitTestOrderAndClickAreas)
     read(false);
 }
 
+// Of overlapping siblings the last one lies on top; a child that does not take clicks passes the touch
+// to its clickable parent.
+TEST_F(LvIndev, TheLastSiblingIsHitAndUnclickableChildrenPassToTheirParent)
+{
+    lv_obj_t *first = button(10, 10, 40, 40);
+    lv_obj_t *last = button(30, 30, 40, 40);
+    lv_obj_t *child = lv_obj_create(last);
+    lv_obj_remove_style_all(child);
+    lv_obj_set_size(child, 20, 20);
+    lv_obj_clear_flag(child, LV_OBJ_FLAG_CLICKABLE);
+    static lv_obj_t *pressed;
+    pressed = nullptr;
+    for (lv_obj_t *o : {first, last, child}) {
+        lv_obj_add_event_cb(
+            o, [](lv_event_t *e) { pressed = lv_event_get_current_target(e); }, LV_EVENT_PRESSED, nullptr);
+    }
+    read(true, 35, 35); /* inside both buttons and the child */
+    read(false);
+    EXPECT_EQ(pressed, last);
+    pressed = nullptr;
+    read(true, 15, 15); /* the first button only */
+    read(false);
+    EXPECT_EQ(pressed, first);
+}
+
 TEST_F(LvIndev, DeletingThePressedObjectInItsHandlerStopsSafely)
 {
     lv_obj_t *b = button(20, 20, 60, 40);

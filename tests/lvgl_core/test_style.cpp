@@ -84,8 +84,11 @@ TEST_F(LvStyle, DefaultsAndStorageProperties)
     EXPECT_EQ(lv_style_prop_get_default(LV_STYLE_ARC_IMG_SRC).ptr, nullptr);
     lv_obj_set_style_anim_time(o, 0xDEADBEEF, 0);
     EXPECT_EQ(lv_obj_get_style_anim_time(o, 0), 0xDEADBEEFu);
-    lv_obj_set_style_bg_img_tiled(o, 3, 0);
-    EXPECT_EQ(lv_obj_get_style_bg_img_tiled(o, 0), 3);
+    /* The placement values of package pictures (2 and 3) stay as they are, not a tiled flag. */
+    for (uint8_t tiled : {2, 3}) {
+        lv_obj_set_style_bg_img_tiled(o, tiled, 0);
+        EXPECT_EQ(lv_obj_get_style_bg_img_tiled(o, 0), tiled);
+    }
     lv_obj_set_style_pad_all(o, -4, 0);
     EXPECT_EQ(lv_obj_get_style_pad_left(o, 0), -4);
     EXPECT_EQ(lv_obj_get_style_pad_bottom(o, 0), -4);

@@ -374,6 +374,14 @@ TEST_F(Img, ShortVariableSourcesAreNotReadAsImageDescriptors)
     lv_img_decoder_dsc_t dsc;
     EXPECT_EQ(lv_img_decoder_open(&dsc, ref, lv_color_black(), 0), LV_RES_INV);
     lv_mem_free(ref);
+    // The second of two such references in one block: less aligned than a descriptor, and read as bytes.
+    uint16_t *pair = (uint16_t *)lv_mem_alloc(8);
+    ASSERT_NE(pair, nullptr);
+    pair[0] = pair[2] = 0x001F;
+    pair[1] = pair[3] = 7;
+    EXPECT_EQ(lv_img_decoder_get_info(pair + 2, &header), LV_RES_INV);
+    EXPECT_EQ(lv_img_decoder_open(&dsc, pair + 2, lv_color_black(), 0), LV_RES_INV);
+    lv_mem_free(pair);
 }
 
 TEST_F(Img, SourceTypeByFirstByte)

@@ -570,3 +570,40 @@ TEST_F(PageDis, AnOverrunGlobalBlockFailsTheStartUp)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's walk by clicks: 0 -> 1 -> 2 (an overlay over 1) -> 0.
+TEST_F(PageDis, ClicksWalkThroughPagesAndAnOverlay)
+{
+    pkgw::package p = package();
+    pkgw::page_rec r0 = page_rec("home");
+    r0.bg = 0xF800;
+    r0.load_code = "home.bg.color = 31;";
+    r0.click_code = "page(1);";
+    pkgw::page_rec r1 = page_rec("pic");
+    r1.bg = 0x07E0;
+    r1.click_code = "page(2);";
+    pkgw::page_rec r2 = page_rec("box");
+    r2.overlay = 1;
+    r2.x = 50;
+    r2.y = 30;
+    r2.w = 60;
+    r2.h = 30;
+    r2.bg = 0xFFE0;
+    r2.click_code = "page(0);";
+    p.pages = {page_of(r0), page_of(r1), page_of(r2)};
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    click(30, 30);
+    run(60);
+    click(30, 30);
+    run(60);
+    EXPECT_EQ(at(frame(), 60, 40), 0xFFE0);
+    click(5, 5);
+    run(60);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:2\r\n-pid:0\r\n");
+    EXPECT_EQ(at(frame(), 60, 40), 31);
+}
+
+} // namespace

@@ -65,6 +65,16 @@ std::vector<uint8_t> encode(const image &img, const encoding &e)
                               .grey = e.grey});
 }
 
+std::vector<uint8_t> encode_case(const stream_case &c)
+{
+    encoding e;
+    e.h_samp = c.h_samp;
+    e.v_samp = c.v_samp;
+    e.quality = c.quality;
+    e.restart = c.restart;
+    return encode(make_image(c.w, c.h, c.pat, (unsigned)(c.w * 31 + c.h)), e);
+}
+
 image reference(const std::vector<uint8_t> &jpeg)
 {
     tjhandle tj = tjInitDecompress();

@@ -32,6 +32,17 @@ struct encoding {
 /** A JPEG stream of the picture (standard Huffman tables). */
 std::vector<uint8_t> encode(const image &img, const encoding &e);
 
+/** A test stream: a named picture of a pattern and how it is encoded. */
+struct stream_case {
+    const char *name;
+    int w, h;
+    pattern pat;
+    int h_samp, v_samp, quality, restart;
+};
+
+/** The stream of a case, its picture seeded by its size. */
+std::vector<uint8_t> encode_case(const stream_case &c);
+
 /** The reference decode: fast upsampling and the accurate integer DCT, to RGB888. */
 image reference(const std::vector<uint8_t> &jpeg);
 

@@ -17,12 +17,8 @@ using namespace jpg_oracle;
 
 namespace {
 
-struct jpg_case {
-    const char *name;
-    int w, h;
-    pattern pat;
-    int h_samp, v_samp, quality, restart;
-};
+using jpg_case = stream_case;
+
 
 const jpg_case kCases[] = {
     {"s444_gradient", 64, 48, pattern::gradient, 1, 1, 90, 0},
@@ -39,16 +35,6 @@ const jpg_case kCases[] = {
 std::string case_name(const testing::TestParamInfo<jpg_case> &info)
 {
     return info.param.name;
-}
-
-std::vector<uint8_t> encode_case(const jpg_case &c)
-{
-    encoding e;
-    e.h_samp = c.h_samp;
-    e.v_samp = c.v_samp;
-    e.quality = c.quality;
-    e.restart = c.restart;
-    return encode(make_image(c.w, c.h, c.pat, (unsigned)(c.w * 31 + c.h)), e);
 }
 
 void register_jpeg()

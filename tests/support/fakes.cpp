@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "components/utilities/mem/qel_mem.h"
@@ -70,21 +71,20 @@ void flash_close()
 const hmi_flash_ops_t s_flash_ops = {flash_open, flash_read, flash_write, flash_close};
 const hmi_flash_t s_flash_rec = {&s_flash_ops};
 
+// Allocations may come from the player's task while a test counts them.
 struct {
-    int nth = 0;
-    int count = 0;
+    std::atomic<int> nth{0};
+    std::atomic<int> count{0};
 } s_alloc;
 
 void *counting_malloc(uint32_t size)
 {
-    s_alloc.count++;
-    return s_alloc.count == s_alloc.nth ? nullptr : qel_malloc(size);
+    return ++s_alloc.count == s_alloc.nth.load() ? nullptr : qel_malloc(size);
 }
 
 void *counting_realloc(void *p, uint32_t size)
 {
-    s_alloc.count++;
-    return s_alloc.count == s_alloc.nth ? nullptr : qel_realloc(p, size);
+    return ++s_alloc.count == s_alloc.nth.load() ? nullptr : qel_realloc(p, size);
 }
 
 void pool_free(void *p, const char *file, uint16_t line)

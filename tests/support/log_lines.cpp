@@ -1,6 +1,8 @@
 // Test support: log lines through the log sink.
 #include "support/log_lines.h"
 
+#include <mutex>
+
 #include "log/dll_debug_log.h"
 #include "log/elog.h"
 
@@ -8,10 +10,12 @@ namespace log_lines {
 
 namespace {
 
+std::mutex s_mx;
 std::string s_text;
 
 void sink(const char *line, int len)
 {
+    std::lock_guard<std::mutex> lk(s_mx);
     s_text.append(line, (size_t)len);
 }
 
@@ -25,7 +29,10 @@ capture::capture()
         return true;
     }();
     (void)started;
-    s_text.clear();
+    {
+        std::lock_guard<std::mutex> lk(s_mx);
+        s_text.clear();
+    }
     dll_debug_log_out_set(sink);
 }
 
@@ -37,6 +44,18 @@ capture::~capture()
 const std::string &capture::text() const
 {
     return s_text;
+}
+
+std::string capture::copy() const
+{
+    std::lock_guard<std::mutex> lk(s_mx);
+    return s_text;
+}
+
+bool capture::has(const std::string &part) const
+{
+    std::lock_guard<std::mutex> lk(s_mx);
+    return s_text.find(part) != std::string::npos;
 }
 
 } // namespace log_lines

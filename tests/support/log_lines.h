@@ -16,6 +16,10 @@ class capture {
     capture &operator=(const capture &) = delete;
     /** Every line so far, as the sink received them. */
     const std::string &text() const;
+    /** A copy of it, safe while other threads log. */
+    std::string copy() const;
+    /** Whether the lines so far hold `part`; safe while other threads log. */
+    bool has(const std::string &part) const;
 };
 
 } // namespace log_lines

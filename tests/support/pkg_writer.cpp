@@ -463,6 +463,19 @@ res picture(const picture_src &p)
     return {.id = p.id, .type = type, .width = p.w, .height = p.h, .data = data};
 }
 
+void fix_checksums(bytes &b)
+{
+    if (b.size() < kHeaderSize) {
+        return;
+    }
+    auto get32 = [&](size_t at) { return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 | (uint32_t)b[at + 3] << 24; };
+    const uint32_t pro_ofs = get32(32), pro_size = get32(36);
+    if (pro_size <= kTableSize && (uint64_t)pro_ofs + pro_size <= b.size()) {
+        put32(b, 44, crc32(b.data() + pro_ofs, pro_size));
+    }
+    put32(b, 124, crc32(b.data(), 124));
+}
+
 widget page_widget(int16_t w, int16_t h)
 {
     return page_record({.w = w, .h = h});

@@ -265,6 +265,10 @@ bytes alpha_runs(const bytes &alpha);
 /** The picture's record and data: the 32-byte head, the JPEG colour data, the alpha runs. */
 res picture(const picture_src &p);
 
+/** Make the header's and the section table's checksums match what the reader computes (a table beyond
+ * 144 bytes or beyond the file is left as it is); files shorter than the header stay as they are. */
+void fix_checksums(bytes &file);
+
 /** The page-widget record: a full-screen white type-0 page of the given size. */
 widget page_widget(int16_t w = 800, int16_t h = 480);
 /** A package with one page holding only its page widget, and the default configuration. */

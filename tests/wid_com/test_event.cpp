@@ -299,6 +299,7 @@ TEST_F(WidRepeat, TheCodeRunsAfterTheDelayThenEveryPeriod)
     }
 }
 
+// The type comes from the page's type list, not from the record's type byte.
 TEST_F(WidRepeat, HoldTimesAndSettings)
 {
     struct {
@@ -306,22 +307,46 @@ TEST_F(WidRepeat, HoldTimesAndSettings)
         u16 lptime;
         u8 repeat;
         u16 rptime;
-        u16 type;
+        u16 type;    // type-list entry
+        u8 rec_type; // byte 15 of the record
         u32 hold;
         size_t runs;
     } cases[] = {
-        {"repeat 0 runs once", 1000, 0, 200, 1, 2000, 1},       {"an early release", 1000, 1, 200, 1, 900, 0},
-        {"lptime 150 without repeat", 150, 0, 200, 1, 1000, 0}, {"lptime 100 without repeat", 100, 0, 200, 1, 1000, 0},
-        {"lptime 300, period 50", 300, 1, 50, 1, 680, 6},       {"not a plain button", 1000, 1, 200, 2, 2000, 0},
-        {"global plain button", 1000, 0, 200, 0x101, 2000, 1},
+        {"repeat 0 runs once", 1000, 0, 200, 1, 1, 2000, 1},
+        {"an early release", 1000, 1, 200, 1, 1, 900, 0},
+        {"lptime 150 without repeat", 150, 0, 200, 1, 1, 1000, 0},
+        {"lptime 100 without repeat", 100, 0, 200, 1, 1, 1000, 0},
+        {"lptime 300, period 50", 300, 1, 50, 1, 1, 680, 6},
+        {"not a plain button", 1000, 1, 200, 2, 1, 2000, 0},
+        {"a plain button whose record says otherwise", 1000, 0, 200, 1, 2, 2000, 1},
+        {"global plain button", 1000, 0, 200, 0x101, 1, 2000, 1},
     };
     for (const auto &c : cases) {
         lv_obj_t *obj = repeat_button(c.lptime, c.repeat, c.rptime, c.type);
+        static_cast<u8 *>(lv_obj_get_user_data(obj))[offsetof(wid_base_attr_t, type)] = c.rec_type;
         g_hits = 0;
         std::vector<u32> fired = hold(c.hold);
         EXPECT_EQ(fired.size(), c.runs) << c.what;
         lv_obj_del(obj);
     }
+}
+
+// A click on the port's pointer runs the click code once, on the release over the widget.
+TEST_F(WidEvent, AClickOnThePointerRunsTheClickCode)
+{
+    lv_obj_t *obj = button(1);
+    wid_com_event_attach(obj, &count_, WID_EVENT_KIND_CLICK);
+    touch(true, 110, 110);
+    run(60);
+    EXPECT_EQ(g_hits, 0);
+    touch(false);
+    run(60);
+    EXPECT_EQ(g_hits, 1);
+    touch(true, 10, 10); // beside the widget
+    run(60);
+    touch(false);
+    run(60);
+    EXPECT_EQ(g_hits, 1);
 }
 
 // The release resets the count: a second hold runs at the delay again.

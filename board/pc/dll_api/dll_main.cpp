@@ -30,6 +30,7 @@
 #include "hmi/port/hmi_os.h"
 #include "hmi/port/hmi_video.h"
 #include "hmi/port/pc/pc_drv_os.h"
+#include "hmi/port/player/hmi_player.h"
 #include "log/dll_debug_log.h"
 #include "log/elog.h"
 
@@ -160,6 +161,8 @@ static int _dll_main_deinit(bool full)
     c_parser_abort();
     hmi_audio_stop(nullptr);
     hmi_video_stop(nullptr);
+    // What the board and the runtime free below must no longer be in the players' hands.
+    hmi_player_wait_idle();
     hmi_os_thread_lock();
     // The page records refer to the page's objects: they are released before the objects are deleted.
     if (s_dll.runtime_up) {

@@ -172,10 +172,14 @@ lv_res_t lv_img_decoder_built_in_info(lv_img_decoder_t *decoder, const void *src
     (void)decoder;
     lv_img_src_t src_type = lv_img_src_get_type(src);
     if (src_type == LV_IMG_SRC_VARIABLE) {
-        const lv_img_dsc_t *img = (const lv_img_dsc_t *)src;
-        lv_img_cf_t cf = (lv_img_cf_t)img->header.cf;
+        /* Only the head is read until the colour format says this is a descriptor: other variable sources
+         * (the package pictures' 4-byte records) are shorter and less aligned than one. */
+        lv_img_header_t head;
+        memcpy(&head, src, sizeof(head));
+        lv_img_cf_t cf = (lv_img_cf_t)head.cf;
         if (cf < LV_IMG_CF_TRUE_COLOR || cf > LV_IMG_CF_ALPHA_8BIT)
             return LV_RES_INV;
+        const lv_img_dsc_t *img = (const lv_img_dsc_t *)src;
         /* The data must hold the whole image. */
         if (img->data == NULL ||
             img->data_size < lv_img_buf_get_img_size((lv_coord_t)img->header.w, (lv_coord_t)img->header.h, cf))

@@ -45,8 +45,12 @@ static u32 _jpg_input(jpg_dec_t *jd, u8 *buf, u32 n)
     return n;
 }
 
+/* The decoder writes straight into the output rows (jpg_dec_t.rows): pixels is null, nothing to copy. */
 static int _jpg_output(jpg_dec_t *jd, void *pixels, const jpg_rect_t *rect)
 {
+    if (!pixels) {
+        return 1;
+    }
     jpg_glue_dev_t *dev = static_cast<jpg_glue_dev_t *>(jd->device);
     const u8 *src = static_cast<const u8 *>(pixels);
     u32 row_bytes = (u32)(rect->right - rect->left + 1) * 2;
@@ -95,6 +99,8 @@ static int _jpg_decode_image(u8 fmt, const void *data, u32 len, void *out, u32 o
     if ((u64)jd.width * jd.height * 2 > out_size) {
         return -2;
     }
+    jd.rows = static_cast<u16 *>(out);
+    jd.row_pixels = jd.width;
     if (jpg_decomp(&jd, _jpg_output, 0) != JPG_OK) {
         return -4;
     }

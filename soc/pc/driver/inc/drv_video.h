@@ -16,7 +16,7 @@ typedef struct {
     u32 height;
     u32 audio_rate;
     u16 audio_channels;
-    u16 audio_chunk_size;
+    u32 audio_chunk_size; /**< bytes of the second sound chunk: the sound output's buffer size */
     u16 audio_format;
     u16 cur_chunk_type;
     u32 cur_chunk_size;

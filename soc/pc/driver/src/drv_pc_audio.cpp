@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +22,12 @@ static int _pc_volume(drv_audio_t *d, int cmd, void *arg);
 static int _pc_busy(drv_audio_t *d);
 
 static void _pc_release_output(drv_audio_t *d);
+
+// The volume is set from any thread while the player's task mixes.
+static i32 _pc_volume_get(drv_audio_t *d)
+{
+    return std::atomic_ref<i32>(d->volume).load();
+}
 
 static constexpr drv_audio_ops_t s_pc_audio_ops = {_pc_open,  _pc_ioctl,  _pc_start, _pc_close,
                                                    _pc_write, _pc_volume, _pc_busy};
@@ -148,7 +155,7 @@ static int _pc_write(drv_audio_t *d, const void *pcm, int, u32 len)
     // Bytes beyond one buffer are dropped; the players never pass more.
     const u32 n = std::min(len, size);
     std::memset(d->mix_buf, 0, size);
-    SDL_MixAudioFormat((Uint8 *)d->mix_buf, (const Uint8 *)pcm, d->spec.format, n, d->volume);
+    SDL_MixAudioFormat((Uint8 *)d->mix_buf, (const Uint8 *)pcm, d->spec.format, n, _pc_volume_get(d));
     return SDL_QueueAudio(d->sdl_dev, d->mix_buf, n) == 0 ? 0 : -1;
 }
 
@@ -160,14 +167,14 @@ static int _pc_volume(drv_audio_t *d, int cmd, void *arg)
     switch (cmd) {
         case DRV_AUDIO_VOL_SET: {
             const int pct = std::clamp((int)(intptr_t)arg, 0, 100);
-            d->volume = pct * SDL_MIX_MAXVOLUME / 100;
+            std::atomic_ref<i32>(d->volume).store(pct * SDL_MIX_MAXVOLUME / 100);
             return 0;
         }
         case DRV_AUDIO_VOL_GET:
             if (arg == nullptr) {
                 return -1;
             }
-            *(int *)arg = (int)(d->volume * 100 >> 7);
+            *(int *)arg = (int)(_pc_volume_get(d) * 100 >> 7);
             return 0;
         default:
             return -1;

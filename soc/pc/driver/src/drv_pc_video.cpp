@@ -182,9 +182,18 @@ static int _pc_video_ioctl(drv_video_t *v, u8 cmd, void *arg)
         return -1;
     }
     switch (cmd) {
-        case DRV_VIDEO_CMD_SET:
+        case DRV_VIDEO_CMD_SET: {
+            // Frames larger than layer 1 (turned at 1 and 3) could never be shown: refused at the start.
+            const qel_avi_info_t *info = (const qel_avi_info_t *)arg;
+            const bool turn = v->dir == 1 || v->dir == 3;
+            const u32 w = turn ? info->height : info->width, h = turn ? info->width : info->height;
+            drv_fb_t *fb = v->fb;
+            if (fb == nullptr || w > fb->width || h > fb->height) {
+                return -1;
+            }
             std::memcpy(&v->param, arg, sizeof(v->param));
             break;
+        }
         case DRV_VIDEO_CMD_GET:
         case DRV_VIDEO_CMD_GET2:
             std::memcpy(arg, &v->param, sizeof(v->param));
@@ -220,6 +229,19 @@ static int _pc_video_start(drv_video_t *v)
     std::lock_guard<std::mutex> guard(s_pc_video.lock);
     v->pacer = p;
     return 0;
+}
+
+void drv_pc_video_cut(drv_video_t *v)
+{
+    if (v == nullptr || v->ops != &s_pc_video_ops) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(s_pc_video.lock);
+    pc_video_pacer_t *p = (pc_video_pacer_t *)v->pacer;
+    if (p != nullptr) {
+        p->stopping = true;
+        s_pc_video.cond.notify_all();
+    }
 }
 
 static int _pc_video_stop(drv_video_t *v)

@@ -16,6 +16,11 @@
 /** Set the ops, bind the frame buffer, end any pacing left over, store dir. Null when fb or v is null. */
 drv_video_t *drv_pc_video_init(drv_fb_t *fb, drv_video_t *v, u8 dir);
 
+/** Release a write waiting for its frame's tick and let the further writes of this start go without
+ * waiting, so that a stop request reaches the player at once. Any thread; null and a stopped device are
+ * ignored. */
+void drv_pc_video_cut(drv_video_t *v);
+
 /** Pacing state: ticks at start + k x period; `taken` is the last tick a write has used (-1: none). */
 typedef struct {
     i64 start_us;

@@ -1,0 +1,92 @@
+// Sound playback across the library's tear-down and start, on SDL's disk driver at its real-time pace:
+// the tear-down waits until the player's task has let go of the output, and a new start plays again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "board/pc/dll_api/dll_main.h"
+#include "hmi/port/hmi_audio.h"
+#include "support/fakes.h"
+#include "support/media_writer.h"
+#include "support/temp_root.h"
+#include "support/thread_count.h"
+#include "support/wait.h"
+
+namespace {
+
+const char kSound1[4] = {(char)0xFF, (char)0xFF, 1, 0};
+
+class Playback : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        root_ = temp_lib_root("hmisim-playback");
+        ASSERT_FALSE(root_.empty());
+        setenv("SDL_DISKAUDIOFILE", (root_ + "/disk.raw").c_str(), 1);
+        pkgw::package p = pkgw::minimal();
+        p.width = 320;
+        p.height = 240;
+        // Ten seconds of 8 kHz mono: it plays on through every step below.
+        p.sounds = {{.id = 1, .data = mediaw::wav({.channels = 1, .rate = 8000}, mediaw::pcm_ramp(160000))}};
+        ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
+    }
+    void TearDown() override
+    {
+        dll_main_destroy();
+        std::filesystem::remove_all(root_);
+    }
+    // Start the library and the sound; true once it plays.
+    bool start_playing()
+    {
+        if (dll_main_init(root_.c_str(), 0) != 0 || hmi_audio_play(kSound1) != 0) {
+            return false;
+        }
+        hmi_audio_seek(nullptr, 0);
+        // The total time is published once the start has opened the output.
+        return wait_until([] { return hmi_audio_get_total_time(kSound1) == 10; }, 20, 1) &&
+               hmi_audio_get_state(kSound1) == HMI_MEDIA_STATE_PLAY;
+    }
+    std::string root_;
+};
+
+} // namespace
+
+TEST_F(Playback, TheTearDownWaitsForThePlayerAndTheNextStartPlays)
+{
+    ASSERT_TRUE(start_playing());
+    EXPECT_EQ(dll_main_destroy(), 1);
+    EXPECT_EQ(hmi_audio_get_state(nullptr), HMI_MEDIA_STATE_STOP);
+    ASSERT_TRUE(start_playing());
+    EXPECT_EQ(hmi_audio_get_state(kSound1), HMI_MEDIA_STATE_PLAY);
+}
+
+TEST_F(Playback, StoppingTheRefreshStopsTheSound)
+{
+    ASSERT_TRUE(start_playing());
+    dll_stop_ref();
+    EXPECT_TRUE(wait_until([] { return hmi_audio_get_state(nullptr) == HMI_MEDIA_STATE_STOP; }, 20, 1));
+}
+
+// The figures are those of the second start: the first start-up of the process sets up what later ones
+// reuse.
+TEST_F(Playback, RestartsWhilePlayingKeepThreadsFilesAndPool)
+{
+    ASSERT_TRUE(start_playing());
+    ASSERT_EQ(dll_main_destroy(), 1);
+    ASSERT_TRUE(start_playing());
+    const int fds = fakes::open_fd_count();
+    const size_t tasks = settled_thread_count();
+    const u32 pool = dll_get_mem_remain_size();
+    for (int i = 0; i < 30; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(dll_main_destroy(), 1);
+        ASSERT_TRUE(start_playing());
+        EXPECT_EQ(fakes::open_fd_count(), fds);
+        EXPECT_EQ(settled_thread_count(), tasks);
+        EXPECT_EQ(dll_get_mem_remain_size(), pool);
+    }
+}
