@@ -68,11 +68,21 @@ static lv_coord_t zoomed_h(const lv_wid_chart_t *c)
     return zoomed(lv_obj_get_content_height(&c->obj), c->zoom_y);
 }
 
-// Height of value v of a y axis on h pixels, measured down from the top.
+// Height of value v of a y axis on h pixels, measured down from the top. In 32 bits: a 16-bit value
+// difference times a 16-bit height fits, and the range is never empty.
 static int32_t value_y(const lv_wid_chart_t *c, u8 sec, lv_coord_t v, lv_coord_t h)
 {
     int32_t span = (int32_t)c->ymax[sec] - c->ymin[sec];
-    return h - scale((int32_t)v - c->ymin[sec], h, span);
+    if (span == 0) {
+        return h;
+    }
+    return h - ((int32_t)v - c->ymin[sec]) * h / span;
+}
+
+// Position i of `steps` equal steps over w pixels; w * i fits 32 bits for 16-bit w and i.
+static int32_t step_x(lv_coord_t w, u32 i, u32 steps)
+{
+    return steps != 0 ? (int32_t)w * (int32_t)i / (int32_t)steps : 0;
 }
 
 // Update mode 1 is the record's shift mode; bar, scatter and point invalidation treat the others as circular.
@@ -1188,7 +1198,7 @@ static void draw_one_line_series(lv_obj_t *obj, lv_chart_series_t *ser, series_s
             break;
         }
         p_act = walk_index(wk, i, n);
-        p2.x = coord_add(o.x, scale(w, i, n - 1));
+        p2.x = coord_add(o.x, step_x(w, i, n - 1));
         p2.y = coord_add(o.y, value_y(c, ser->y_axis_sec, y[p_act], h));
         if (p2.x < clip_area->x1 - s->point_w - 1) {
             p_prev = p_act;
