@@ -16,6 +16,7 @@ static void draw_series_scatter(lv_obj_t *obj, const lv_area_t *clip_area);
 static void draw_cursors(lv_obj_t *obj, const lv_area_t *clip_area);
 static void invalidate_point(lv_obj_t *obj, u32 i);
 static u32 get_index_from_x(lv_obj_t *obj, lv_coord_t x);
+static lv_point_t series_origin(lv_obj_t *obj);
 
 const lv_obj_class_t lv_wid_chart_class = {
     .base_class = &lv_obj_class,
@@ -806,6 +807,37 @@ static lv_coord_t div_line_pos(lv_coord_t ofs, lv_coord_t len, int32_t i, int32_
     return i == n - 1 ? (lv_coord_t)(pos - 1) : pos;
 }
 
+// What one direction's division lines are drawn with.
+struct div_lines {
+    lv_obj_t *obj;
+    lv_obj_draw_part_dsc_t *dsc;
+    const lv_draw_line_dsc_t *line_dsc;
+    const lv_area_t *mask;
+};
+
+// n lines of one direction spread over len pixels from ofs, across the whole object; a border that
+// takes the place of the first or the last one skips it.
+static void draw_div_dir(div_lines *dl, bool hor, int32_t n, lv_coord_t ofs, lv_coord_t len, bool skip_first,
+                         bool skip_last)
+{
+    if (n < 2) {
+        return;
+    }
+    const lv_area_t &a = dl->obj->coords;
+    for (int32_t i = skip_first ? 1 : 0; i < n - (skip_last ? 1 : 0); i++) {
+        const lv_coord_t pos = div_line_pos(ofs, len, i, n);
+        lv_point_t p1 = hor ? lv_point_t{a.x1, pos} : lv_point_t{pos, a.y1};
+        lv_point_t p2 = hor ? lv_point_t{a.x2, pos} : lv_point_t{pos, a.y2};
+        dl->dsc->type = hor ? LV_CHART_DRAW_PART_DIV_LINE_HOR : LV_CHART_DRAW_PART_DIV_LINE_VER;
+        dl->dsc->p1 = &p1;
+        dl->dsc->p2 = &p2;
+        dl->dsc->id = (u32)i;
+        lv_event_send(dl->obj, LV_EVENT_DRAW_PART_BEGIN, dl->dsc);
+        lv_draw_line(&p1, &p2, dl->mask, dl->line_dsc);
+        lv_event_send(dl->obj, LV_EVENT_DRAW_PART_END, dl->dsc);
+    }
+}
+
 // Division lines over the unzoomed content area, moving with the scroll.
 static void draw_div_lines(lv_obj_t *obj, const lv_area_t *clip_area)
 {
@@ -833,55 +865,17 @@ static void draw_div_lines(lv_obj_t *obj, const lv_area_t *clip_area)
     dsc.id = 0xFFFFFFFFu;
     lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &dsc);
 
-    lv_point_t p1, p2;
-    int32_t n = c->hdiv_cnt;
-    if (n >= 2) {
-        lv_coord_t y_ofs = coord_add(obj->coords.y1 + pad_top, -lv_obj_get_scroll_top(obj));
-        int32_t i_start = 0, i_end = n;
-        if (border && (side & LV_BORDER_SIDE_TOP) && lv_obj_get_style_pad_top(obj, LV_PART_MAIN) == 0) {
-            i_start++;
-        }
-        if (border && (side & LV_BORDER_SIDE_BOTTOM) && lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) == 0) {
-            i_end--;
-        }
-        p1.x = obj->coords.x1;
-        p2.x = obj->coords.x2;
-        for (int32_t i = i_start; i < i_end; i++) {
-            p1.y = div_line_pos(y_ofs, h, i, n);
-            p2.y = p1.y;
-            dsc.type = LV_CHART_DRAW_PART_DIV_LINE_HOR;
-            dsc.p1 = &p1;
-            dsc.p2 = &p2;
-            dsc.id = (u32)i;
-            lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &dsc);
-            lv_draw_line(&p1, &p2, &series_mask, &line_dsc);
-            lv_event_send(obj, LV_EVENT_DRAW_PART_END, &dsc);
-        }
-    }
-    n = c->vdiv_cnt;
-    if (n >= 2) {
-        lv_coord_t x_ofs = coord_add(obj->coords.x1 + pad_left, -lv_obj_get_scroll_left(obj));
-        int32_t i_start = 0, i_end = n;
-        if (border && (side & LV_BORDER_SIDE_LEFT) && lv_obj_get_style_pad_left(obj, LV_PART_MAIN) == 0) {
-            i_start++;
-        }
-        if (border && (side & LV_BORDER_SIDE_RIGHT) && lv_obj_get_style_pad_right(obj, LV_PART_MAIN) == 0) {
-            i_end--;
-        }
-        p1.y = obj->coords.y1;
-        p2.y = obj->coords.y2;
-        for (int32_t i = i_start; i < i_end; i++) {
-            p1.x = div_line_pos(x_ofs, w, i, n);
-            p2.x = p1.x;
-            dsc.type = LV_CHART_DRAW_PART_DIV_LINE_VER;
-            dsc.p1 = &p1;
-            dsc.p2 = &p2;
-            dsc.id = (u32)i;
-            lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &dsc);
-            lv_draw_line(&p1, &p2, &series_mask, &line_dsc);
-            lv_event_send(obj, LV_EVENT_DRAW_PART_END, &dsc);
-        }
-    }
+    const lv_coord_t pad_t = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+    const lv_coord_t pad_b = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    const lv_coord_t pad_l = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    const lv_coord_t pad_r = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    div_lines dl = {obj, &dsc, &line_dsc, &series_mask};
+    draw_div_dir(&dl, true, c->hdiv_cnt, coord_add(obj->coords.y1 + pad_top, -lv_obj_get_scroll_top(obj)), h,
+                 border && (side & LV_BORDER_SIDE_TOP) && pad_t == 0,
+                 border && (side & LV_BORDER_SIDE_BOTTOM) && pad_b == 0);
+    draw_div_dir(&dl, false, c->vdiv_cnt, coord_add(obj->coords.x1 + pad_left, -lv_obj_get_scroll_left(obj)), w,
+                 border && (side & LV_BORDER_SIDE_LEFT) && pad_l == 0,
+                 border && (side & LV_BORDER_SIDE_RIGHT) && pad_r == 0);
     dsc.type = LV_CHART_DRAW_PART_DIV_LINE_INIT;
     dsc.id = 0xFFFFFFFFu;
     dsc.p1 = NULL;
@@ -936,22 +930,35 @@ static bool tick_label_begin(tick_ctx *t, bool labelled, int32_t value, char *bu
     return with_label;
 }
 
+// Steps between the first and the last tick of an axis; 0 when the axis draws nothing.
+static u32 tick_steps(const lv_chart_tick_dsc_t *t)
+{
+    if ((!t->label_en && !t->major_len && !t->minor_len) || t->major_cnt <= 1) {
+        return 0;
+    }
+    return (u32)(t->major_cnt - 1) * t->minor_cnt;
+}
+
+// The tick's line when it lies on the object's side, and the end of its part.
+static void tick_line_end(tick_ctx *t, const lv_point_t *p1, const lv_point_t *p2, bool visible)
+{
+    if (visible) {
+        lv_draw_line(p1, p2, t->clip_area, &t->line_dsc);
+    }
+    lv_event_send(t->obj, LV_EVENT_DRAW_PART_END, &t->dsc);
+}
+
 static void draw_y_ticks(lv_obj_t *obj, const lv_area_t *clip_area, u8 axis)
 {
     lv_wid_chart_t *c = (lv_wid_chart_t *)obj;
     lv_chart_tick_dsc_t *t = tick_dsc(c, axis);
-    if ((!t->label_en && !t->major_len && !t->minor_len) || t->major_cnt <= 1) {
-        return;
-    }
-    u32 total = (u32)(t->major_cnt - 1) * t->minor_cnt;
+    const u32 total = tick_steps(t);
     if (total == 0) {
         return;
     }
     u8 sec = axis == LV_CHART_AXIS_PRIMARY_Y ? 0 : 1;
-    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
     lv_coord_t h = zoomed_h(c);
-    lv_coord_t y_ofs =
-        coord_add(obj->coords.y1 + lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + bw, -lv_obj_get_scroll_top(obj));
+    lv_coord_t y_ofs = series_origin(obj).y;
     lv_coord_t label_gap =
         sec ? lv_obj_get_style_pad_right(obj, LV_PART_TICKS) : lv_obj_get_style_pad_left(obj, LV_PART_TICKS);
     // The primary axis' ticks point left of the object, the secondary's right.
@@ -982,10 +989,8 @@ static void draw_y_ticks(lv_obj_t *obj, const lv_area_t *clip_area, u8 axis)
                 lv_draw_label(&a, clip_area, &tc.label_dsc, tc.dsc.text, NULL);
             }
         }
-        if (p1.y + tc.line_dsc.width / 2 >= obj->coords.y1 && p2.y - tc.line_dsc.width / 2 <= obj->coords.y2) {
-            lv_draw_line(&p1, &p2, clip_area, &tc.line_dsc);
-        }
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &tc.dsc);
+        tick_line_end(&tc, &p1, &p2,
+                      p1.y + tc.line_dsc.width / 2 >= obj->coords.y1 && p2.y - tc.line_dsc.width / 2 <= obj->coords.y2);
     }
 }
 
@@ -993,18 +998,13 @@ static void draw_x_ticks(lv_obj_t *obj, const lv_area_t *clip_area, u8 axis)
 {
     lv_wid_chart_t *c = (lv_wid_chart_t *)obj;
     lv_chart_tick_dsc_t *t = tick_dsc(c, axis);
-    if ((!t->label_en && !t->major_len && !t->minor_len) || t->major_cnt <= 1) {
-        return;
-    }
-    u32 total = (u32)(t->major_cnt - 1) * t->minor_cnt;
+    const u32 total = tick_steps(t);
     if (total == 0) {
         return;
     }
     u8 sec = axis == LV_CHART_AXIS_PRIMARY_X ? 0 : 1;
-    lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
     lv_coord_t w = zoomed_w(c);
-    lv_coord_t x_ofs =
-        coord_add(obj->coords.x1 + lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + bw, -lv_obj_get_scroll_left(obj));
+    lv_coord_t x_ofs = series_origin(obj).x;
     lv_coord_t label_gap = 0;
     if (t->label_en) {
         label_gap =
@@ -1052,10 +1052,8 @@ static void draw_x_ticks(lv_obj_t *obj, const lv_area_t *clip_area, u8 axis)
                 lv_draw_label(&a, clip_area, &tc.label_dsc, tc.dsc.text, NULL);
             }
         }
-        if (p1.x + tc.line_dsc.width / 2 >= obj->coords.x1 && p2.x - tc.line_dsc.width / 2 <= obj->coords.x2) {
-            lv_draw_line(&p1, &p2, clip_area, &tc.line_dsc);
-        }
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &tc.dsc);
+        tick_line_end(&tc, &p1, &p2,
+                      p1.x + tc.line_dsc.width / 2 >= obj->coords.x1 && p2.x - tc.line_dsc.width / 2 <= obj->coords.x2);
     }
 }
 
