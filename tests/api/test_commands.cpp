@@ -348,6 +348,31 @@ TEST_F(Commands, ChartTransferWritesPointsThenLinesWork)
     EXPECT_EQ(next, 5);
 }
 
+TEST_F(Commands, ChartTransferAfterAPageSwitchIsDiscarded)
+{
+    uart_capture::clear();
+    feed("caddt(ch, 0, 5);");
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:start;\r\n"));
+    // The chart's page goes before the data comes.
+    hmi_os_thread_lock();
+    hmi_page_request(1);
+    hmi_os_thread_unlock();
+    ASSERT_TRUE(wait_page(1));
+    const uint8_t data[5] = {1, 2, 3, 4, 5};
+    dll_uart_recv(data, sizeof(data));
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:end;\r\n"));
+    back_to_page0();
+    std::vector<lv_coord_t> got;
+    hmi_os_thread_lock();
+    lv_obj_t *ch = hmi_var_find_wid_by_id(4);
+    if (lv_chart_series_t *ser = ch != nullptr ? wid_chart_series_get(ch, 0) : nullptr) {
+        got.assign(ser->y_points, ser->y_points + 5);
+    }
+    hmi_os_thread_unlock();
+    EXPECT_EQ(got, std::vector<lv_coord_t>(5, LV_CHART_POINT_NONE)) << "the rebuilt chart starts empty";
+    EXPECT_EQ(run("get(1);"), "-getn:1;\r\n");
+}
+
 TEST_F(Commands, CovxConvertsBetweenTextAndNumber)
 {
     EXPECT_EQ(run("p1.val = 42; covx(p1.val, p1.txt.str, 0, 0); get(p1.txt.str);"), "-gets:42;\r\n");
