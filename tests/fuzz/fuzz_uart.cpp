@@ -18,6 +18,7 @@
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/core/hmi_uart.h"
+#include "hmi/core/hmi_uart_chart_dtu.h"
 #include "hmi/port/hmi_os.h"
 #include "lvgl.h"
 #include "support/fake_devs.h"
@@ -130,6 +131,7 @@ void settle()
     hmi_uart_rx_step(nullptr);
     hmi_uart_rx_step(nullptr);
     hmi_uart_mode_reset();
+    hmi_uart_chart_dtu_free();
     show_start_page();
     step_bytes("get(987654321);\r\n");
     wait_out("-getn:987654321;\r\n");
