@@ -124,6 +124,18 @@ const std::map<std::string, page_text_set> &page_texts()
     return table;
 }
 
+// The next word as a number (decimal, 0x hex or 0 octal) within range; false when it is none.
+bool number_in(std::istringstream &words, const std::pair<long, long> &range, long *out)
+{
+    std::string value;
+    if (!(words >> value)) {
+        return false;
+    }
+    char *end = nullptr;
+    *out = std::strtol(value.c_str(), &end, 0);
+    return *end == 0 && *out >= range.first && *out <= range.second;
+}
+
 // Chart settings: the lines after "chart NAME" until the next page.
 using chart_set = std::function<void(pkgw::chart_rec &, long)>;
 
@@ -157,13 +169,8 @@ const std::map<std::string, std::pair<std::pair<long, long>, chart_set>> &chart_
 bool chart_line(pkgw::chart_rec &c, const std::string &name, std::istringstream &words)
 {
     auto num = chart_numbers().find(name);
-    std::string value;
-    if (num == chart_numbers().end() || !(words >> value)) {
-        return false;
-    }
-    char *end = nullptr;
-    const long v = std::strtol(value.c_str(), &end, 0);
-    if (*end != 0 || v < num->second.first.first || v > num->second.first.second) {
+    long v = 0;
+    if (num == chart_numbers().end() || !number_in(words, num->second.first, &v)) {
         return false;
     }
     num->second.second(c, v);
@@ -181,13 +188,8 @@ bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
         return !rest.empty();
     }
     auto num = page_numbers().find(name);
-    std::string value;
-    if (num == page_numbers().end() || !(words >> value)) {
-        return false;
-    }
-    char *end = nullptr;
-    const long v = std::strtol(value.c_str(), &end, 0);
-    if (*end != 0 || v < num->second.first.first || v > num->second.first.second) {
+    long v = 0;
+    if (num == page_numbers().end() || !number_in(words, num->second.first, &v)) {
         return false;
     }
     num->second.second(d, v);

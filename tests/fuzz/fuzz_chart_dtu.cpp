@@ -69,7 +69,8 @@ struct reader {
     }
     uint16_t u16()
     {
-        return (uint16_t)(u8() | (u8() << 8));
+        const uint16_t lo = u8();
+        return (uint16_t)(lo | u8() << 8);
     }
 };
 
