@@ -1,6 +1,6 @@
 // Builds a project package from its readable description.
 //   hmisim_make_pack DESCRIPTION ROOT    writes ROOT/Debug/pack.zq and makes ROOT/SD
-// Its sounds are made here, at build time.
+// Its sounds and pictures are made here, at build time.
 //
 // The description: one setting per line, "name value". "page NAME" begins a page (in page-id order); the
 // lines after it set that page's page widget, code settings take the rest of the line as script text.

@@ -10,6 +10,7 @@ PKGS=(
   liblodepng-dev libqrcodegen-dev libmpg123-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   xvfb xdotool x11-apps imagemagick ffmpeg
+  unicode-data bzip2
 )
 
 # The font generator runs on Node.js; take Debian's only when none is on PATH.

@@ -244,11 +244,6 @@ i32 hmi_api_evt_put(const hmi_api_evt_t *evt)
     return hmi_os_queue_send(s_api.queue, evt, 0) == 0 ? 0 : -1;
 }
 
-const hmi_api_cmd_t *hmi_api_get_tab(void)
-{
-    return s_api_tab;
-}
-
 // The library's version, 0.3.0.2.
 static int _hmi_api_ver_major(void)
 {

@@ -67,5 +67,3 @@ void hmi_api_click(c_parser_val_t args[C_PARSER_ARGS]);
 /** A widget argument's object: a number is a widget id on the finder's page, a widget or page
  * reference its object; null for anything else. */
 struct _lv_obj_t *hmi_api_arg_wid(const c_parser_val_t *arg);
-/** The command table (HMI_API_CMD_NUM rows). */
-const hmi_api_cmd_t *hmi_api_get_tab(void);

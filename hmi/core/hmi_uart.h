@@ -1,7 +1,8 @@
 /**
  * @file hmi_uart.h
  * The serial link: bytes the host sends to the screen come in through hmi_uart_recv and are collected
- * into command lines, which the receive task runs as scripts under the global HMI lock; the screen's
+ * into command lines, which the receive task runs as scripts under the global HMI lock (while the sleep
+ * screen shows, the names in a line are the sleep page's); the screen's
  * output goes to the host's callbacks of channel 1 (replies, errors, warnings) and channel 2 (page
  * notices). Queued output reaches channel 1 one byte per call from the transmit task; each queued
  * message stays whole.

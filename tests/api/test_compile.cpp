@@ -2,32 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "api/api_env.h"
 #include "board/pc/dll_api/c_compile.h"
+#include "support/log_lines.h"
 #include "components/utilities/mem/qel_mem.h"
 
 namespace {
 
 using api_env::Runtime;
-
-std::mutex g_log_mx;
-std::string g_log;
-
-void log_sink(const char *line, int len)
-{
-    std::lock_guard<std::mutex> lk(g_log_mx);
-    g_log.append(line, (size_t)len);
-}
-
-std::string log_text()
-{
-    std::lock_guard<std::mutex> lk(g_log_mx);
-    return g_log;
-}
 
 class Compile : public Runtime {};
 
@@ -96,16 +81,14 @@ TEST_F(Compile, EveryCommandRightWithOneMoreAndWithAWrongType)
 
 TEST_F(Compile, UnloadablePageThenAValidOne)
 {
-    dll_log_out_t sink = log_sink;
-    dll_debug_log_out_register(&sink);
+    log_lines::capture log;
     dll_c_compile_res_t r = dll_c_compile(99, "get(1);", 0);
     EXPECT_EQ(r.line, -1);
     EXPECT_EQ(r.message, nullptr);
     EXPECT_EQ(r.error, 13);
-    EXPECT_NE(log_text().find("dll_c_compile page malloc error!"), std::string::npos);
+    EXPECT_TRUE(log.has("dll_c_compile page malloc error!"));
     r = dll_c_compile(1, "get(g1.val);", 0);
     EXPECT_EQ(r.error, 0);
-    dll_debug_log_out_register(nullptr);
 }
 
 // Counted in pool blocks with the refresh stopped: its steps allocate for a moment.

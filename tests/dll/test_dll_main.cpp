@@ -293,7 +293,7 @@ bool start_shown()
 }
 
 // Repeated start-up, start page shown and tear-down leaves the pool, the files and the threads as the first
-// cycle left them.
+// cycle left them. (The tear-down's order of page records and objects is held by the lifecycle tests.)
 TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
 {
     dll::root_dir root(dll::demo_package());

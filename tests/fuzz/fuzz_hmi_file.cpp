@@ -22,22 +22,6 @@ namespace {
 constexpr u32 kMaxBlock = 64u << 20; // larger requests are refused, as the pool would
 constexpr u32 kMaxRead = 1u << 20;
 
-void *bounded_malloc(u32 size)
-{
-    return size <= kMaxBlock ? qel_malloc(size) : nullptr;
-}
-
-void *bounded_realloc(void *p, u32 size)
-{
-    return size <= kMaxBlock ? qel_realloc(p, size) : nullptr;
-}
-
-void pool_free(void *p, const char *file, u16 line)
-{
-    qel_free(p, file, line);
-}
-
-const hmi_mem_ops_t s_mem = {bounded_malloc, bounded_realloc, pool_free};
 
 void exercise_loaded(void)
 {
@@ -171,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool ready = [] {
         fakes::use_pc_bindings();
         elog_set_output_enabled(false);
-        hmi_mem_register(&s_mem);
+        fakes::use_bounded_alloc(kMaxBlock);
         lv_draw_init();
         return true;
     }();

@@ -30,22 +30,6 @@ namespace {
 constexpr u32 kMaxBlock = 16u << 20; // larger requests are refused, as a short pool would
 constexpr lv_coord_t W = 64, H = 48;
 
-void *bounded_malloc(u32 size)
-{
-    return size <= kMaxBlock ? qel_malloc(size) : nullptr;
-}
-
-void *bounded_realloc(void *p, u32 size)
-{
-    return size <= kMaxBlock ? qel_realloc(p, size) : nullptr;
-}
-
-void pool_free(void *p, const char *file, u16 line)
-{
-    qel_free(p, file, line);
-}
-
-const hmi_mem_ops_t s_mem = {bounded_malloc, bounded_realloc, pool_free};
 const hmi_pic_ops_t s_pic_ops = {pic_decode_image};
 const hmi_pic_t s_pic = {&s_pic_ops};
 
@@ -165,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool ready = [] {
         fakes::use_pc_bindings();
         elog_set_output_enabled(false);
-        hmi_mem_register(&s_mem);
+        fakes::use_bounded_alloc(kMaxBlock);
         hmi_pic_register(&s_pic);
         qel_jpg_decode_register();
         lv_tick_set_source(tick);

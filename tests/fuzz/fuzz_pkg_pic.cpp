@@ -25,22 +25,6 @@ constexpr lv_coord_t kScrW = 48;
 constexpr lv_coord_t kScrH = 32;
 constexpr i16 kMaxPic = 96; // pictures larger than this are refused by the decoder
 
-void *bounded_malloc(u32 size)
-{
-    return size <= kMaxBlock ? qel_malloc(size) : nullptr;
-}
-
-void *bounded_realloc(void *p, u32 size)
-{
-    return size <= kMaxBlock ? qel_realloc(p, size) : nullptr;
-}
-
-void pool_free(void *p, const char *file, u16 line)
-{
-    qel_free(p, file, line);
-}
-
-const hmi_mem_ops_t s_mem = {bounded_malloc, bounded_realloc, pool_free};
 
 // A source naming a package picture. LVGL reads every variable source as an image descriptor (its data
 // pointer at bytes 8 to 15) before asking a decoder; the slot keeps that read in bounds and non-null.
@@ -171,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool ready = [] {
         fakes::use_pc_bindings();
         elog_set_output_enabled(false);
-        hmi_mem_register(&s_mem);
+        fakes::use_bounded_alloc(kMaxBlock);
         pc_drv_pic_init();
         qel_jpg_decode_register();
         lv_init();

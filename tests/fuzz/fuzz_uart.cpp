@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -26,29 +25,9 @@
 #include "support/pkg_writer.h"
 #include "support/probe_wid.h"
 #include "support/temp_root.h"
+#include "support/uart_capture.h"
 
 namespace {
-
-std::mutex g_mx;
-std::string g_out;
-
-void on_send(const char *data, int len)
-{
-    std::lock_guard<std::mutex> lk(g_mx);
-    g_out.append(data, (size_t)len);
-}
-
-std::string out()
-{
-    std::lock_guard<std::mutex> lk(g_mx);
-    return g_out;
-}
-
-void out_clear()
-{
-    std::lock_guard<std::mutex> lk(g_mx);
-    g_out.clear();
-}
 
 pkgw::package fuzz_package()
 {
@@ -96,9 +75,9 @@ void show_start_page()
 void wait_out(const std::string &text)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (out().find(text) == std::string::npos) {
+    while (uart_capture::text().find(text) == std::string::npos) {
         if (std::chrono::steady_clock::now() > until) {
-            fprintf(stderr, "no \"%s\" in \"%s\"\n", text.c_str(), out().c_str());
+            fprintf(stderr, "no \"%s\" in \"%s\"\n", text.c_str(), uart_capture::text().c_str());
             abort();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -115,7 +94,7 @@ void setup()
     if (!fuzz_package().write(root + "/Debug/pack.zq")) {
         abort();
     }
-    dll_uart_send_register(on_send);
+    dll_uart_send_register(uart_capture::ch1);
     if (dll_main_init(root.c_str(), 0) != 0) {
         abort();
     }
@@ -135,7 +114,7 @@ void settle()
     show_start_page();
     step_bytes("get(987654321);\r\n");
     wait_out("-getn:987654321;\r\n");
-    out_clear();
+    uart_capture::clear();
 }
 
 } // namespace
@@ -156,11 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     step_bytes("get(1);\r\n");
     wait_out("-getn:1;\r\n");
     // Blocks, not bytes: a grown block stays grown where it is reused.
-    if (out() != "-getn:1;\r\n" || qel_mem_get_block_count() != g_pool) {
-        fprintf(stderr, "after the input: output \"%s\", %u blocks in use, %u before\n", out().c_str(),
+    if (uart_capture::text() != "-getn:1;\r\n" || qel_mem_get_block_count() != g_pool) {
+        fprintf(stderr, "after the input: output \"%s\", %u blocks in use, %u before\n", uart_capture::text().c_str(),
                 qel_mem_get_block_count(), g_pool);
         abort();
     }
-    out_clear();
+    uart_capture::clear();
     return 0;
 }

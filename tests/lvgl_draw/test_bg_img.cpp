@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw_canvas.h"
+#include "pattern_pic.h"
 #include "src/draw/lvgl_port_draw.h"
 
 namespace {
@@ -16,30 +17,7 @@ lv_area_t A(int x1, int y1, int x2, int y2)
     return a;
 }
 
-// A picture whose pixel (x, y) has the value 1 + y * 64 + x.
-struct Pic {
-    std::vector<uint8_t> data;
-    lv_img_dsc_t dsc{};
-    Pic(int w, int h)
-    {
-        data.resize((size_t)w * h * 2 + 2);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint16_t v = value(x, y);
-                data[((size_t)y * w + x) * 2] = (uint8_t)v;
-                data[((size_t)y * w + x) * 2 + 1] = (uint8_t)(v >> 8);
-            }
-        dsc.header.cf = LV_IMG_CF_TRUE_COLOR;
-        dsc.header.w = (uint32_t)w;
-        dsc.header.h = (uint32_t)h;
-        dsc.data_size = (uint32_t)data.size();
-        dsc.data = data.data();
-    }
-    static uint16_t value(int x, int y)
-    {
-        return (uint16_t)(1 + y * 64 + x);
-    }
-};
+using Pic = PatternPic<>;
 
 lv_draw_rect_dsc_t pic_dsc(const void *src, uint8_t mode, int16_t ofs_x = 0, int16_t ofs_y = 0)
 {

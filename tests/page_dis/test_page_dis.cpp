@@ -525,6 +525,59 @@ TEST_F(PageDis, ATakenOverKeyboardPageHasNoPageFields)
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:2\r\n");
 }
 
+// An overlay asked for while the page beneath is still loading goes onto that page's screen; the load
+// finished early announces nothing of its own, and each page is announced once.
+TEST_F(PageDisOverlay, AnOverlayDuringAPendingLoadIsAnnouncedOnce)
+{
+    pkgw::package p = overlay_package(1);
+    pkgw::page_rec slow = page_rec("slow");
+    slow.load_type = 1;
+    slow.load_time = 200;
+    p.pages.push_back(page_of(slow));
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    hmi_page_request(3);
+    run(60);
+    ASSERT_EQ(channel2, "-pid:0\r\n");
+    show(1, 100);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n");
+    EXPECT_EQ(hmi_page_get_shown(), 1);
+    EXPECT_EQ(screens().size(), 1u);
+    EXPECT_EQ(at(frame(), 15, 15), 0x001F);
+}
+
+// The slide path takes only a slide container and forgets an overlay container deleted by others; an
+// effect type beyond the table is logged and changes the page without movement.
+TEST_F(PageDisOverlay, TheSlidePathChecksItsContainer)
+{
+    pkgw::package p = overlay_package(1);
+    pkgw::page_rec odd = page_rec("odd");
+    odd.load_type = 14;
+    odd.load_time = 0;
+    p.pages.push_back(page_of(odd));
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    show(1);
+    // The overlay's record released, its container deleted by someone else: page display forgets it, and
+    // the next overlay (close 1) has no previous container to delete.
+    lv_obj_t *container = lv_obj_get_parent(hmi_page_get_cur()->wid_obj[0]);
+    hmi_page_free_cur();
+    lv_obj_del(container);
+    show(2);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:2\r\n");
+    EXPECT_EQ(at(frame(), 110, 15), 0x07E0);
+    // Something else first on the screen: no container, no overlay.
+    lv_obj_t *other = lv_obj_create(lv_scr_act());
+    lv_obj_move_to_index(other, 0);
+    show(1);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:2\r\n");
+    EXPECT_EQ(hmi_page_get_shown(), 2);
+    log_lines::capture log;
+    show(3);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:2\r\n-pid:3\r\n");
+    EXPECT_NE(log.text().find("Page Load not supported : 14"), std::string::npos) << log.text();
+}
+
 // The start-up's failures: no memory at any step releases what it took and fails.
 TEST_F(PageDis, EveryAllocationFailureOfTheStartUpLeavesThePoolAsItWas)
 {

@@ -1,5 +1,7 @@
 // The page and sleep-screen widget types: the objects they build, their clamps, the overlay's catcher, the
 // picture cache, and released objects that run nothing.
+#include <cstring>
+
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
@@ -234,6 +236,46 @@ TEST_F(WidPage, TheScreenWidgetBuildsItsBackgroundAndKeepsItsSettingsReadOnly)
     EXPECT_EQ(rec->trig, 2);
     EXPECT_EQ(rec->time, 30);
     EXPECT_EQ(rec->bl, 255);
+}
+
+} // namespace
+
+namespace {
+
+// The package writer's picture: head, JPEG colour data, alpha runs; our decoder opens it with its alpha.
+TEST_F(WidPage, ThePictureBuilderWritesHeadColourAndAlphaRuns)
+{
+    EXPECT_EQ(pkgw::alpha_runs({5, 5, 5, 7}), (pkgw::bytes{3, 5, 1, 7}));
+    EXPECT_EQ(pkgw::alpha_runs(pkgw::bytes(300, 9)), (pkgw::bytes{255, 9, 45, 9}));
+    pkgw::picture_src src{.id = 6, .w = 4, .h = 2, .rgb = pkgw::bytes(4 * 2 * 3, 0xC0), .alpha = {255, 255, 255, 255, 0, 0, 0, 0}};
+    const pkgw::res r = pkgw::picture(src);
+    ASSERT_GT(r.data.size(), 32u);
+    EXPECT_EQ(r.type, 2);
+    EXPECT_EQ(r.data[3], 2);
+    EXPECT_EQ(r.data[4], 1);
+    u32 color_ofs, color_len, alpha_ofs, alpha_len;
+    std::memcpy(&color_ofs, &r.data[6], 4);
+    std::memcpy(&color_len, &r.data[10], 4);
+    std::memcpy(&alpha_ofs, &r.data[14], 4);
+    std::memcpy(&alpha_len, &r.data[18], 4);
+    EXPECT_EQ(color_ofs, 32u);
+    EXPECT_EQ(r.data[32], 0xFF);
+    EXPECT_EQ(r.data[33], 0xD8); // a JPEG stream
+    EXPECT_EQ(alpha_ofs, 32 + color_len);
+    EXPECT_EQ(alpha_len, 4u);
+    EXPECT_EQ(pkgw::bytes(r.data.begin() + alpha_ofs, r.data.end()), (pkgw::bytes{4, 255, 4, 0}));
+
+    pkgw::package p = package();
+    p.pictures.push_back(r);
+    p.pages.push_back(page_of(page_rec("p")));
+    ASSERT_EQ(load(p), 0);
+    lv_img_decoder_dsc_t dsc;
+    ASSERT_EQ(lv_img_decoder_open(&dsc, wid_com_pic_src(6), lv_color_black(), 0), LV_RES_OK);
+    EXPECT_EQ(dsc.header.cf, LV_IMG_CF_RAW_ALPHA);
+    ASSERT_NE(dsc.img_data, nullptr);
+    EXPECT_EQ(dsc.img_data[3 * 3 + 2], 255);
+    EXPECT_EQ(dsc.img_data[4 * 3 + 2], 0);
+    lv_img_decoder_close(&dsc);
 }
 
 } // namespace

@@ -176,6 +176,30 @@ mutex_failure::~mutex_failure()
     pc_drv_os_init();
 }
 
+namespace {
+
+uint32_t s_max_block = 0;
+
+void *bounded_malloc(uint32_t size)
+{
+    return size <= s_max_block ? qel_malloc(size) : nullptr;
+}
+
+void *bounded_realloc(void *p, uint32_t size)
+{
+    return size <= s_max_block ? qel_realloc(p, size) : nullptr;
+}
+
+const hmi_mem_ops_t s_bounded_mem = {bounded_malloc, bounded_realloc, pool_free};
+
+} // namespace
+
+void use_bounded_alloc(uint32_t max_block)
+{
+    s_max_block = max_block;
+    hmi_mem_register(&s_bounded_mem);
+}
+
 bool pool_is_real()
 {
     uint32_t before = qel_mem_get_block_count();

@@ -44,6 +44,10 @@ class mutex_failure {
     mutex_failure &operator=(const mutex_failure &) = delete;
 };
 
+/** Register a memory binding over the pool that refuses requests above `max_block` bytes at once, as a
+ * short pool would (fuzz targets keep outlandish sizes from the pool's search). */
+void use_bounded_alloc(uint32_t max_block);
+
 /** True when the pool keeps real figures (its block count moves when a block is taken). */
 bool pool_is_real();
 

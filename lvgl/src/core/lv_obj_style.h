@@ -129,3 +129,14 @@ static inline void lv_obj_set_style_size(lv_obj_t *obj, lv_coord_t value, lv_sty
     lv_obj_set_style_width(obj, value, selector);
     lv_obj_set_style_height(obj, value, selector);
 }
+
+/** The part's text alignment with AUTO resolved by the base direction: bidi is off, so LEFT, or RIGHT for
+ *  an RTL base direction. txt is the text to be aligned (unused without bidi). */
+static inline lv_text_align_t lv_obj_calculate_style_text_align(const lv_obj_t *obj, lv_part_t part, const char *txt)
+{
+    (void)txt;
+    lv_text_align_t align = lv_obj_get_style_text_align(obj, part);
+    if (align == LV_TEXT_ALIGN_AUTO)
+        align = lv_obj_get_style_base_dir(obj, part) == LV_BASE_DIR_RTL ? LV_TEXT_ALIGN_RIGHT : LV_TEXT_ALIGN_LEFT;
+    return align;
+}

@@ -3,6 +3,7 @@
  * Button matrix: layout of the map into button areas, input handling by button, and drawing by part events.
  */
 #include "lv_btnmatrix.h"
+#include "lv_btnmatrix_keys.h"
 
 #include <string.h>
 #include "../core/lv_group.h"
@@ -80,6 +81,14 @@ static bool btn_checked(lv_btnmatrix_ctrl_t c)
     return c & LV_BTNMATRIX_CTRL_CHECKED;
 }
 
+/* The matrix's own buttons as keys. */
+static _lv_btnmatrix_keys_t keys_of(lv_obj_t *obj)
+{
+    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
+    return {obj, btnm->button_areas, sizeof(lv_area_t), btnm->ctrl_bits, btnm->btn_cnt, &btnm->btn_id_sel,
+            btnm->one_check != 0};
+}
+
 lv_obj_t *lv_btnmatrix_create(lv_obj_t *parent)
 {
     lv_obj_t *obj = lv_obj_class_create_obj(MY_CLASS, parent);
@@ -89,18 +98,23 @@ lv_obj_t *lv_btnmatrix_create(lv_obj_t *parent)
     return obj;
 }
 
-static void invalidate_button_area(const lv_obj_t *obj, uint16_t btn_idx)
+void _lv_btnmatrix_keys_invalidate(const _lv_btnmatrix_keys_t *k, uint16_t id)
 {
-    const lv_btnmatrix_t *btnm = (const lv_btnmatrix_t *)obj;
-    if (btn_idx == LV_BTNMATRIX_BTN_NONE || btn_idx >= btnm->btn_cnt)
+    if (id == LV_BTNMATRIX_BTN_NONE || id >= k->btn_cnt)
         return;
-    lv_area_t a = btnm->button_areas[btn_idx];
-    lv_area_move(&a, obj->coords.x1, obj->coords.y1);
-    if (btn_popover(btnm->ctrl_bits[btn_idx])) {
+    lv_area_t a = *_lv_btnmatrix_keys_area(k, id);
+    lv_area_move(&a, k->obj->coords.x1, k->obj->coords.y1);
+    if (btn_popover(k->ctrl_bits[id])) {
         /* The raised copy is drawn above the button. */
         a.y1 = (lv_coord_t)(a.y1 - lv_area_get_height(&a));
     }
-    lv_obj_invalidate_area(obj, &a);
+    lv_obj_invalidate_area(k->obj, &a);
+}
+
+static void invalidate_button_area(lv_obj_t *obj, uint16_t btn_idx)
+{
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_invalidate(&k, btn_idx);
 }
 
 /* Count buttons and rows of the map; reallocate the per-button arrays when the count changes. */
@@ -226,50 +240,75 @@ void lv_btnmatrix_set_ctrl_map(lv_obj_t *obj, const lv_btnmatrix_ctrl_t ctrl_map
 
 void lv_btnmatrix_set_selected_btn(lv_obj_t *obj, uint16_t btn_id)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    if (btn_id >= btnm->btn_cnt && btn_id != LV_BTNMATRIX_BTN_NONE)
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_set_selected(&k, btn_id);
+}
+
+void _lv_btnmatrix_keys_set_ctrl(const _lv_btnmatrix_keys_t *k, uint16_t id, lv_btnmatrix_ctrl_t ctrl)
+{
+    if (id >= k->btn_cnt)
         return;
-    invalidate_button_area(obj, btnm->btn_id_sel);
-    btnm->btn_id_sel = btn_id;
-    invalidate_button_area(obj, btn_id);
+    if (k->one_check && (ctrl & LV_BTNMATRIX_CTRL_CHECKED))
+        _lv_btnmatrix_keys_clear_ctrl_all(k, LV_BTNMATRIX_CTRL_CHECKED);
+    k->ctrl_bits[id] |= ctrl;
+    _lv_btnmatrix_keys_invalidate(k, id);
+    if (ctrl & LV_BTNMATRIX_CTRL_POPOVER)
+        lv_obj_refresh_ext_draw_size(k->obj);
+}
+
+void _lv_btnmatrix_keys_clear_ctrl(const _lv_btnmatrix_keys_t *k, uint16_t id, lv_btnmatrix_ctrl_t ctrl)
+{
+    if (id >= k->btn_cnt)
+        return;
+    k->ctrl_bits[id] &= (lv_btnmatrix_ctrl_t)~ctrl;
+    _lv_btnmatrix_keys_invalidate(k, id);
+    if (ctrl & LV_BTNMATRIX_CTRL_POPOVER)
+        lv_obj_refresh_ext_draw_size(k->obj);
+}
+
+void _lv_btnmatrix_keys_clear_ctrl_all(const _lv_btnmatrix_keys_t *k, lv_btnmatrix_ctrl_t ctrl)
+{
+    for (uint16_t i = 0; i < k->btn_cnt; i++)
+        _lv_btnmatrix_keys_clear_ctrl(k, i, ctrl);
+}
+
+void _lv_btnmatrix_keys_set_selected(const _lv_btnmatrix_keys_t *k, uint16_t id)
+{
+    if (id >= k->btn_cnt && id != LV_BTNMATRIX_BTN_NONE)
+        return;
+    _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+    *k->btn_id_sel = id;
+    _lv_btnmatrix_keys_invalidate(k, id);
 }
 
 void lv_btnmatrix_set_btn_ctrl(lv_obj_t *obj, uint16_t btn_id, lv_btnmatrix_ctrl_t ctrl)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    if (btn_id >= btnm->btn_cnt)
-        return;
-    if (btnm->one_check && (ctrl & LV_BTNMATRIX_CTRL_CHECKED))
-        lv_btnmatrix_clear_btn_ctrl_all(obj, LV_BTNMATRIX_CTRL_CHECKED);
-    btnm->ctrl_bits[btn_id] |= ctrl;
-    invalidate_button_area(obj, btn_id);
-    if (ctrl & LV_BTNMATRIX_CTRL_POPOVER)
-        lv_obj_refresh_ext_draw_size(obj);
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_set_ctrl(&k, btn_id, ctrl);
 }
 
 void lv_btnmatrix_clear_btn_ctrl(lv_obj_t *obj, uint16_t btn_id, lv_btnmatrix_ctrl_t ctrl)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    if (btn_id >= btnm->btn_cnt)
-        return;
-    btnm->ctrl_bits[btn_id] &= (lv_btnmatrix_ctrl_t)~ctrl;
-    invalidate_button_area(obj, btn_id);
-    if (ctrl & LV_BTNMATRIX_CTRL_POPOVER)
-        lv_obj_refresh_ext_draw_size(obj);
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_clear_ctrl(&k, btn_id, ctrl);
+}
+
+void _lv_btnmatrix_keys_set_ctrl_all(const _lv_btnmatrix_keys_t *k, lv_btnmatrix_ctrl_t ctrl)
+{
+    for (uint16_t i = 0; i < k->btn_cnt; i++)
+        _lv_btnmatrix_keys_set_ctrl(k, i, ctrl);
 }
 
 void lv_btnmatrix_set_btn_ctrl_all(lv_obj_t *obj, lv_btnmatrix_ctrl_t ctrl)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    for (uint16_t i = 0; i < btnm->btn_cnt; i++)
-        lv_btnmatrix_set_btn_ctrl(obj, i, ctrl);
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_set_ctrl_all(&k, ctrl);
 }
 
 void lv_btnmatrix_clear_btn_ctrl_all(lv_obj_t *obj, lv_btnmatrix_ctrl_t ctrl)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    for (uint16_t i = 0; i < btnm->btn_cnt; i++)
-        lv_btnmatrix_clear_btn_ctrl(obj, i, ctrl);
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_clear_ctrl_all(&k, ctrl);
 }
 
 void lv_btnmatrix_set_btn_width(lv_obj_t *obj, uint16_t btn_id, uint8_t width)
@@ -282,16 +321,20 @@ void lv_btnmatrix_set_btn_width(lv_obj_t *obj, uint16_t btn_id, uint8_t width)
     lv_btnmatrix_set_map(obj, btnm->map_p);
 }
 
-/* Keep only btn_idx checked (if it was) in one-checked mode. */
+void _lv_btnmatrix_keys_make_one_checked(const _lv_btnmatrix_keys_t *k, uint16_t id)
+{
+    if (id >= k->btn_cnt)
+        return;
+    bool was_checked = btn_checked(k->ctrl_bits[id]);
+    _lv_btnmatrix_keys_clear_ctrl_all(k, LV_BTNMATRIX_CTRL_CHECKED);
+    if (was_checked)
+        _lv_btnmatrix_keys_set_ctrl(k, id, LV_BTNMATRIX_CTRL_CHECKED);
+}
+
 static void make_one_button_checked(lv_obj_t *obj, uint16_t btn_idx)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
-    if (btn_idx >= btnm->btn_cnt)
-        return;
-    bool was_checked = btn_checked(btnm->ctrl_bits[btn_idx]);
-    lv_btnmatrix_clear_btn_ctrl_all(obj, LV_BTNMATRIX_CTRL_CHECKED);
-    if (was_checked)
-        lv_btnmatrix_set_btn_ctrl(obj, btn_idx, LV_BTNMATRIX_CTRL_CHECKED);
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    _lv_btnmatrix_keys_make_one_checked(&k, btn_idx);
 }
 
 void lv_btnmatrix_set_one_check(lv_obj_t *obj, bool en)
@@ -340,9 +383,9 @@ bool lv_btnmatrix_get_one_check(const lv_obj_t *obj)
     return ((const lv_btnmatrix_t *)obj)->one_check;
 }
 
-uint16_t lv_btnmatrix_get_btn_at(lv_obj_t *obj, const lv_point_t *p)
+uint16_t _lv_btnmatrix_keys_at(const _lv_btnmatrix_keys_t *k, const lv_point_t *p)
 {
-    lv_btnmatrix_t *btnm = (lv_btnmatrix_t *)obj;
+    lv_obj_t *obj = k->obj;
     lv_coord_t w = lv_obj_get_width(obj);
     lv_coord_t h = lv_obj_get_height(obj);
     lv_coord_t border = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
@@ -361,8 +404,8 @@ uint16_t lv_btnmatrix_get_btn_at(lv_obj_t *obj, const lv_point_t *p)
     lv_coord_t etop = (lv_coord_t)LV_MIN(LV_MAX(ptop, 0), BTN_EXTRA_CLICK_AREA_MAX);
     lv_coord_t ebottom = (lv_coord_t)LV_MIN(LV_MAX(pbottom, 0), BTN_EXTRA_CLICK_AREA_MAX);
 
-    for (uint16_t i = 0; i < btnm->btn_cnt; i++) {
-        lv_area_t a = btnm->button_areas[i];
+    for (uint16_t i = 0; i < k->btn_cnt; i++) {
+        lv_area_t a = *_lv_btnmatrix_keys_area(k, i);
         a.x1 = (lv_coord_t)(a.x1 <= pleft ? a.x1 - eleft : a.x1 - pcol);
         a.y1 = (lv_coord_t)(a.y1 <= ptop ? a.y1 - etop : a.y1 - prow);
         a.x2 = (lv_coord_t)(a.x2 >= w - pright - 2 ? a.x2 + eright : a.x2 + pcol);
@@ -372,6 +415,12 @@ uint16_t lv_btnmatrix_get_btn_at(lv_obj_t *obj, const lv_point_t *p)
             return i;
     }
     return LV_BTNMATRIX_BTN_NONE;
+}
+
+uint16_t lv_btnmatrix_get_btn_at(lv_obj_t *obj, const lv_point_t *p)
+{
+    _lv_btnmatrix_keys_t k = keys_of(obj);
+    return _lv_btnmatrix_keys_at(&k, p);
 }
 
 /* Class */
@@ -404,6 +453,43 @@ static lv_res_t send_value_changed(lv_obj_t *obj, uint16_t btn)
     return lv_event_send(obj, LV_EVENT_VALUE_CHANGED, &b);
 }
 
+void _lv_btnmatrix_keys_draw_begin(const _lv_btnmatrix_keys_t *k, uint16_t id, lv_state_t state, lv_area_t *area,
+                                   lv_draw_rect_dsc_t *rect, lv_obj_draw_part_dsc_t *part)
+{
+    lv_obj_t *obj = k->obj;
+    part->part = LV_PART_ITEMS;
+    part->id = id;
+    part->draw_area = area;
+    part->rect_dsc = rect;
+
+    /* Internal borders only: no border on the sides that touch the object's edges. */
+    if (rect->border_side & LV_BORDER_SIDE_INTERNAL) {
+        lv_coord_t border = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
+        lv_coord_t pleft = (lv_coord_t)(lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + border);
+        lv_coord_t pright = (lv_coord_t)(lv_obj_get_style_pad_right(obj, LV_PART_MAIN) + border);
+        lv_coord_t ptop = (lv_coord_t)(lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + border);
+        lv_coord_t pbottom = (lv_coord_t)(lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) + border);
+        uint8_t side = LV_BORDER_SIDE_FULL;
+        if (area->x1 == obj->coords.x1 + pleft)
+            side &= (uint8_t)~LV_BORDER_SIDE_LEFT;
+        if (area->x2 == obj->coords.x2 - pright)
+            side &= (uint8_t)~LV_BORDER_SIDE_RIGHT;
+        if (area->y1 == obj->coords.y1 + ptop)
+            side &= (uint8_t)~LV_BORDER_SIDE_TOP;
+        if (area->y2 == obj->coords.y2 - pbottom)
+            side &= (uint8_t)~LV_BORDER_SIDE_BOTTOM;
+        rect->border_side = side;
+    }
+    if ((state & LV_STATE_PRESSED) && id < k->btn_cnt && btn_popover(k->ctrl_bits[id]))
+        area->y1 = (lv_coord_t)(area->y1 - lv_area_get_height(area));
+    lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, part);
+}
+
+void _lv_btnmatrix_keys_draw_end(const _lv_btnmatrix_keys_t *k, lv_obj_draw_part_dsc_t *part)
+{
+    lv_event_send(k->obj, LV_EVENT_DRAW_PART_END, part);
+}
+
 static void draw_main(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
@@ -427,21 +513,14 @@ static void draw_main(lv_event_t *e)
     obj->state = state_ori;
     obj->skip_trans = 0;
 
-    lv_coord_t border = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
-    lv_coord_t pleft = (lv_coord_t)(lv_obj_get_style_pad_left(obj, LV_PART_MAIN) + border);
-    lv_coord_t pright = (lv_coord_t)(lv_obj_get_style_pad_right(obj, LV_PART_MAIN) + border);
-    lv_coord_t ptop = (lv_coord_t)(lv_obj_get_style_pad_top(obj, LV_PART_MAIN) + border);
-    lv_coord_t pbottom = (lv_coord_t)(lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN) + border);
-
     lv_draw_rect_dsc_t rect_act;
     lv_draw_label_dsc_t label_act;
     lv_obj_draw_part_dsc_t part;
     lv_obj_draw_dsc_init(&part, clip_area);
-    part.part = LV_PART_ITEMS;
     part.class_p = MY_CLASS;
     part.type = LV_BTNMATRIX_DRAW_PART_BTN;
-    part.rect_dsc = &rect_act;
     part.label_dsc = &label_act;
+    _lv_btnmatrix_keys_t keys = keys_of(obj);
 
     uint32_t txt_i = 0;
     for (uint16_t btn_i = 0; btn_i < btnm->btn_cnt; btn_i++, txt_i++) {
@@ -482,29 +561,9 @@ static void draw_main(lv_event_t *e)
         else
             label_act.flag &= (lv_text_flag_t)~LV_TEXT_FLAG_RECOLOR;
 
-        part.draw_area = &btn_area;
-        part.id = btn_i;
-
-        /* Internal borders only: no border on the sides that touch the matrix's edges. */
-        if (rect_act.border_side & LV_BORDER_SIDE_INTERNAL) {
-            uint8_t side = LV_BORDER_SIDE_FULL;
-            if (btn_area.x1 == obj->coords.x1 + pleft)
-                side &= (uint8_t)~LV_BORDER_SIDE_LEFT;
-            if (btn_area.x2 == obj->coords.x2 - pright)
-                side &= (uint8_t)~LV_BORDER_SIDE_RIGHT;
-            if (btn_area.y1 == obj->coords.y1 + ptop)
-                side &= (uint8_t)~LV_BORDER_SIDE_TOP;
-            if (btn_area.y2 == obj->coords.y2 - pbottom)
-                side &= (uint8_t)~LV_BORDER_SIDE_BOTTOM;
-            rect_act.border_side = side;
-        }
-
         lv_coord_t btn_h = lv_area_get_height(&btn_area);
         bool raised = (btn_state & LV_STATE_PRESSED) && btn_popover(ctrl);
-        if (raised)
-            btn_area.y1 = (lv_coord_t)(btn_area.y1 - btn_h);
-
-        lv_event_send(obj, LV_EVENT_DRAW_PART_BEGIN, &part);
+        _lv_btnmatrix_keys_draw_begin(&keys, btn_i, btn_state, &btn_area, &rect_act, &part);
         lv_draw_rect(&btn_area, clip_area, &rect_act);
 
         const char *txt = btnm->map_p[txt_i];
@@ -521,7 +580,7 @@ static void draw_main(lv_event_t *e)
             ta.y2 = (lv_coord_t)(ta.y1 + ts.y);
             lv_draw_label(&ta, clip_area, &label_act, txt, NULL);
         }
-        lv_event_send(obj, LV_EVENT_DRAW_PART_END, &part);
+        _lv_btnmatrix_keys_draw_end(&keys, &part);
     }
     obj->skip_trans = 0;
 }
@@ -573,6 +632,112 @@ static void handle_key(lv_obj_t *obj, uint32_t c)
     invalidate_button_area(obj, btnm->btn_id_sel);
 }
 
+lv_res_t _lv_btnmatrix_keys_event(const _lv_btnmatrix_keys_t *k, lv_event_t *e)
+{
+    lv_event_code_t code = lv_event_get_code(e);
+    lv_obj_t *obj = k->obj;
+    if (code == LV_EVENT_PRESSED) {
+        _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+        lv_indev_t *indev = lv_indev_get_act();
+        lv_indev_type_t type = lv_indev_get_type(indev);
+        if (indev && (type == LV_INDEV_TYPE_POINTER || type == LV_INDEV_TYPE_BUTTON)) {
+            lv_point_t p;
+            lv_indev_get_point(indev, &p);
+            uint16_t btn = _lv_btnmatrix_keys_at(k, &p);
+            if (btn != LV_BTNMATRIX_BTN_NONE &&
+                (btn_inactive(k->ctrl_bits[btn]) || btn_hidden(k->ctrl_bits[btn])))
+                btn = LV_BTNMATRIX_BTN_NONE;
+            *k->btn_id_sel = btn;
+            _lv_btnmatrix_keys_invalidate(k, btn);
+        }
+        uint16_t sel = *k->btn_id_sel;
+        if (sel != LV_BTNMATRIX_BTN_NONE && sel < k->btn_cnt) {
+            lv_btnmatrix_ctrl_t c = k->ctrl_bits[sel];
+            if (!btn_click_trig(c) && !btn_popover(c) && !btn_inactive(c) && !btn_hidden(c))
+                return send_value_changed(obj, sel);
+        }
+    } else if (code == LV_EVENT_PRESSING) {
+        lv_indev_t *indev = lv_indev_get_act();
+        lv_indev_type_t type = lv_indev_get_type(indev);
+        if (indev == NULL || type == LV_INDEV_TYPE_ENCODER || type == LV_INDEV_TYPE_KEYPAD)
+            return LV_RES_OK;
+        lv_point_t p;
+        lv_indev_get_point(indev, &p);
+        uint16_t btn = _lv_btnmatrix_keys_at(k, &p);
+        if (btn != *k->btn_id_sel) {
+            _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+            *k->btn_id_sel = btn;
+            /* The long-press time starts again on the new button. */
+            lv_indev_reset_long_press(indev);
+            if (btn != LV_BTNMATRIX_BTN_NONE) {
+                lv_btnmatrix_ctrl_t c = k->ctrl_bits[btn];
+                if (!btn_inactive(c) && !btn_hidden(c)) {
+                    _lv_btnmatrix_keys_invalidate(k, btn);
+                    if (!btn_click_trig(c) && !btn_popover(c))
+                        return send_value_changed(obj, btn);
+                }
+            }
+        }
+    } else if (code == LV_EVENT_RELEASED) {
+        uint16_t sel = *k->btn_id_sel;
+        if (sel != LV_BTNMATRIX_BTN_NONE && sel < k->btn_cnt) {
+            lv_btnmatrix_ctrl_t c = k->ctrl_bits[sel];
+            if (btn_checkable(c) && !btn_inactive(c)) {
+                if (btn_checked(c) && !k->one_check)
+                    k->ctrl_bits[sel] &= (lv_btnmatrix_ctrl_t)~LV_BTNMATRIX_CTRL_CHECKED;
+                else
+                    k->ctrl_bits[sel] |= LV_BTNMATRIX_CTRL_CHECKED;
+                if (k->one_check)
+                    _lv_btnmatrix_keys_make_one_checked(k, sel);
+            }
+            _lv_btnmatrix_keys_invalidate(k, sel);
+            c = k->ctrl_bits[sel];
+            if ((btn_click_trig(c) || btn_popover(c)) && !btn_inactive(c) && !btn_hidden(c)) {
+                if (send_value_changed(obj, sel) != LV_RES_OK)
+                    return LV_RES_INV;
+            }
+        }
+        /* A pointer's selection ends with the release unless the matrix is the focused object of its group. */
+        lv_group_t *g = lv_obj_get_group(obj);
+        if (g == NULL || lv_group_get_focused(g) != obj)
+            *k->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
+    } else if (code == LV_EVENT_LONG_PRESSED_REPEAT) {
+        uint16_t sel = *k->btn_id_sel;
+        if (sel != LV_BTNMATRIX_BTN_NONE && sel < k->btn_cnt) {
+            lv_btnmatrix_ctrl_t c = k->ctrl_bits[sel];
+            if (!btn_no_repeat(c) && !btn_inactive(c) && !btn_hidden(c))
+                return send_value_changed(obj, sel);
+        }
+    } else if (code == LV_EVENT_PRESS_LOST) {
+        _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+        *k->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
+    } else if (code == LV_EVENT_FOCUSED) {
+        lv_indev_t *indev = (lv_indev_t *)lv_event_get_param(e);
+        if (indev == NULL)
+            indev = lv_indev_get_next(NULL);
+        lv_indev_type_t type = lv_indev_get_type(indev);
+        bool editing = lv_group_get_editing(lv_obj_get_group(obj));
+        if (*k->btn_id_sel == LV_BTNMATRIX_BTN_NONE) {
+            if (type == LV_INDEV_TYPE_KEYPAD || (type == LV_INDEV_TYPE_ENCODER && editing)) {
+                /* Keys start on the first usable (in one-checked mode: the checked) button. */
+                uint16_t b = 0;
+                while (b < k->btn_cnt) {
+                    lv_btnmatrix_ctrl_t c = k->ctrl_bits[b];
+                    if (!btn_hidden(c) && !btn_inactive(c) && (!k->one_check || btn_checked(c)))
+                        break;
+                    b++;
+                }
+                *k->btn_id_sel = b < k->btn_cnt ? b : LV_BTNMATRIX_BTN_NONE;
+            }
+        }
+        _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+    } else if (code == LV_EVENT_DEFOCUSED || code == LV_EVENT_LEAVE) {
+        _lv_btnmatrix_keys_invalidate(k, *k->btn_id_sel);
+        *k->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
+    }
+    return LV_RES_OK;
+}
+
 static void lv_btnmatrix_event(const lv_obj_class_t *, lv_event_t *e)
 {
     if (lv_obj_event_base(MY_CLASS, e) != LV_RES_OK)
@@ -595,104 +760,11 @@ static void lv_btnmatrix_event(const lv_obj_class_t *, lv_event_t *e)
         lv_event_set_ext_draw_size(e, s);
     } else if (code == LV_EVENT_STYLE_CHANGED || code == LV_EVENT_SIZE_CHANGED) {
         lv_btnmatrix_set_map(obj, btnm->map_p);
-    } else if (code == LV_EVENT_PRESSED) {
-        invalidate_button_area(obj, btnm->btn_id_sel);
-        lv_indev_t *indev = lv_indev_get_act();
-        lv_indev_type_t type = lv_indev_get_type(indev);
-        if (indev && (type == LV_INDEV_TYPE_POINTER || type == LV_INDEV_TYPE_BUTTON)) {
-            lv_point_t p;
-            lv_indev_get_point(indev, &p);
-            uint16_t btn = lv_btnmatrix_get_btn_at(obj, &p);
-            if (btn != LV_BTNMATRIX_BTN_NONE &&
-                (btn_inactive(btnm->ctrl_bits[btn]) || btn_hidden(btnm->ctrl_bits[btn])))
-                btn = LV_BTNMATRIX_BTN_NONE;
-            btnm->btn_id_sel = btn;
-            invalidate_button_area(obj, btn);
-        }
-        uint16_t sel = btnm->btn_id_sel;
-        if (sel != LV_BTNMATRIX_BTN_NONE && sel < btnm->btn_cnt) {
-            lv_btnmatrix_ctrl_t c = btnm->ctrl_bits[sel];
-            if (!btn_click_trig(c) && !btn_popover(c) && !btn_inactive(c) && !btn_hidden(c))
-                send_value_changed(obj, sel);
-        }
-    } else if (code == LV_EVENT_PRESSING) {
-        lv_indev_t *indev = lv_indev_get_act();
-        lv_indev_type_t type = lv_indev_get_type(indev);
-        if (indev == NULL || type == LV_INDEV_TYPE_ENCODER || type == LV_INDEV_TYPE_KEYPAD)
-            return;
-        lv_point_t p;
-        lv_indev_get_point(indev, &p);
-        uint16_t btn = lv_btnmatrix_get_btn_at(obj, &p);
-        if (btn != btnm->btn_id_sel) {
-            invalidate_button_area(obj, btnm->btn_id_sel);
-            btnm->btn_id_sel = btn;
-            /* The long-press time starts again on the new button. */
-            lv_indev_reset_long_press(indev);
-            if (btn != LV_BTNMATRIX_BTN_NONE) {
-                lv_btnmatrix_ctrl_t c = btnm->ctrl_bits[btn];
-                if (!btn_inactive(c) && !btn_hidden(c)) {
-                    invalidate_button_area(obj, btn);
-                    if (!btn_click_trig(c) && !btn_popover(c))
-                        send_value_changed(obj, btn);
-                }
-            }
-        }
-    } else if (code == LV_EVENT_RELEASED) {
-        uint16_t sel = btnm->btn_id_sel;
-        if (sel != LV_BTNMATRIX_BTN_NONE && sel < btnm->btn_cnt) {
-            lv_btnmatrix_ctrl_t c = btnm->ctrl_bits[sel];
-            if (btn_checkable(c) && !btn_inactive(c)) {
-                if (btn_checked(c) && !btnm->one_check)
-                    btnm->ctrl_bits[sel] &= (lv_btnmatrix_ctrl_t)~LV_BTNMATRIX_CTRL_CHECKED;
-                else
-                    btnm->ctrl_bits[sel] |= LV_BTNMATRIX_CTRL_CHECKED;
-                if (btnm->one_check)
-                    make_one_button_checked(obj, sel);
-            }
-            invalidate_button_area(obj, sel);
-            c = btnm->ctrl_bits[sel];
-            if ((btn_click_trig(c) || btn_popover(c)) && !btn_inactive(c) && !btn_hidden(c)) {
-                if (send_value_changed(obj, sel) != LV_RES_OK)
-                    return;
-            }
-        }
-        /* A pointer's selection ends with the release unless the matrix is the focused object of its group. */
-        lv_group_t *g = lv_obj_get_group(obj);
-        if (g == NULL || lv_group_get_focused(g) != obj)
-            btnm->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
-    } else if (code == LV_EVENT_LONG_PRESSED_REPEAT) {
-        uint16_t sel = btnm->btn_id_sel;
-        if (sel != LV_BTNMATRIX_BTN_NONE && sel < btnm->btn_cnt) {
-            lv_btnmatrix_ctrl_t c = btnm->ctrl_bits[sel];
-            if (!btn_no_repeat(c) && !btn_inactive(c) && !btn_hidden(c))
-                send_value_changed(obj, sel);
-        }
-    } else if (code == LV_EVENT_PRESS_LOST) {
-        invalidate_button_area(obj, btnm->btn_id_sel);
-        btnm->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
-    } else if (code == LV_EVENT_FOCUSED) {
-        lv_indev_t *indev = (lv_indev_t *)lv_event_get_param(e);
-        if (indev == NULL)
-            indev = lv_indev_get_next(NULL);
-        lv_indev_type_t type = lv_indev_get_type(indev);
-        bool editing = lv_group_get_editing(lv_obj_get_group(obj));
-        if (btnm->btn_id_sel == LV_BTNMATRIX_BTN_NONE) {
-            if (type == LV_INDEV_TYPE_KEYPAD || (type == LV_INDEV_TYPE_ENCODER && editing)) {
-                /* Keys start on the first usable (in one-checked mode: the checked) button. */
-                uint16_t b = 0;
-                while (b < btnm->btn_cnt) {
-                    lv_btnmatrix_ctrl_t c = btnm->ctrl_bits[b];
-                    if (!btn_hidden(c) && !btn_inactive(c) && (!btnm->one_check || btn_checked(c)))
-                        break;
-                    b++;
-                }
-                btnm->btn_id_sel = b < btnm->btn_cnt ? b : LV_BTNMATRIX_BTN_NONE;
-            }
-        }
-        invalidate_button_area(obj, btnm->btn_id_sel);
-    } else if (code == LV_EVENT_DEFOCUSED || code == LV_EVENT_LEAVE) {
-        invalidate_button_area(obj, btnm->btn_id_sel);
-        btnm->btn_id_sel = LV_BTNMATRIX_BTN_NONE;
+    } else if (code == LV_EVENT_PRESSED || code == LV_EVENT_PRESSING || code == LV_EVENT_RELEASED ||
+               code == LV_EVENT_LONG_PRESSED_REPEAT || code == LV_EVENT_PRESS_LOST || code == LV_EVENT_FOCUSED ||
+               code == LV_EVENT_DEFOCUSED || code == LV_EVENT_LEAVE) {
+        _lv_btnmatrix_keys_t k = keys_of(obj);
+        _lv_btnmatrix_keys_event(&k, e);
     } else if (code == LV_EVENT_KEY) {
         uint32_t c = lv_event_get_key(e);
         handle_key(obj, c);

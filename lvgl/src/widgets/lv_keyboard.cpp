@@ -159,6 +159,56 @@ static void toggle_sign(lv_obj_t *ta)
     }
 }
 
+void _lv_keyboard_edit(lv_obj_t *ta, _lv_keyboard_key_t key, const char *txt)
+{
+    switch (key) {
+    case _LV_KEYBOARD_KEY_NEW_LINE:
+        lv_textarea_add_char(ta, '\n');
+        if (lv_textarea_get_one_line(ta))
+            lv_event_send(ta, LV_EVENT_READY, NULL);
+        break;
+    case _LV_KEYBOARD_KEY_LEFT:
+        lv_textarea_cursor_left(ta);
+        break;
+    case _LV_KEYBOARD_KEY_RIGHT:
+        lv_textarea_cursor_right(ta);
+        break;
+    case _LV_KEYBOARD_KEY_BACKSPACE:
+        lv_textarea_del_char(ta);
+        break;
+    case _LV_KEYBOARD_KEY_SIGN:
+        toggle_sign(ta);
+        break;
+    case _LV_KEYBOARD_KEY_TEXT:
+        lv_textarea_add_text(ta, txt);
+        break;
+    }
+}
+
+lv_res_t _lv_keyboard_send_to_both(lv_obj_t *kb, lv_obj_t *const *ta, lv_event_code_t code)
+{
+    if (lv_event_send(kb, code, NULL) != LV_RES_OK)
+        return LV_RES_INV;
+    if (*ta)
+        lv_event_send(*ta, code, NULL);
+    return LV_RES_OK;
+}
+
+static _lv_keyboard_key_t key_of(const char *txt)
+{
+    if (strcmp(txt, "Enter") == 0 || strcmp(txt, LV_SYMBOL_NEW_LINE) == 0)
+        return _LV_KEYBOARD_KEY_NEW_LINE;
+    if (strcmp(txt, LV_SYMBOL_LEFT) == 0)
+        return _LV_KEYBOARD_KEY_LEFT;
+    if (strcmp(txt, LV_SYMBOL_RIGHT) == 0)
+        return _LV_KEYBOARD_KEY_RIGHT;
+    if (strcmp(txt, LV_SYMBOL_BACKSPACE) == 0)
+        return _LV_KEYBOARD_KEY_BACKSPACE;
+    if (strcmp(txt, "+/-") == 0)
+        return _LV_KEYBOARD_KEY_SIGN;
+    return _LV_KEYBOARD_KEY_TEXT;
+}
+
 void lv_keyboard_def_event_cb(lv_event_t *e)
 {
     lv_obj_t *obj = lv_event_get_target(e);
@@ -186,39 +236,15 @@ void lv_keyboard_def_event_cb(lv_event_t *e)
         return;
     }
     if (strcmp(txt, LV_SYMBOL_CLOSE) == 0 || strcmp(txt, LV_SYMBOL_KEYBOARD) == 0) {
-        if (lv_event_send(obj, LV_EVENT_CANCEL, NULL) != LV_RES_OK)
-            return;
-        if (kb->ta)
-            lv_event_send(kb->ta, LV_EVENT_CANCEL, NULL);
+        _lv_keyboard_send_to_both(obj, &kb->ta, LV_EVENT_CANCEL);
         return;
     }
     if (strcmp(txt, LV_SYMBOL_OK) == 0) {
-        if (lv_event_send(obj, LV_EVENT_READY, NULL) != LV_RES_OK)
-            return;
-        if (kb->ta)
-            lv_event_send(kb->ta, LV_EVENT_READY, NULL);
+        _lv_keyboard_send_to_both(obj, &kb->ta, LV_EVENT_READY);
         return;
     }
-
-    lv_obj_t *ta = kb->ta;
-    if (ta == NULL)
-        return;
-
-    if (strcmp(txt, "Enter") == 0 || strcmp(txt, LV_SYMBOL_NEW_LINE) == 0) {
-        lv_textarea_add_char(ta, '\n');
-        if (lv_textarea_get_one_line(ta))
-            lv_event_send(ta, LV_EVENT_READY, NULL);
-    } else if (strcmp(txt, LV_SYMBOL_LEFT) == 0) {
-        lv_textarea_cursor_left(ta);
-    } else if (strcmp(txt, LV_SYMBOL_RIGHT) == 0) {
-        lv_textarea_cursor_right(ta);
-    } else if (strcmp(txt, LV_SYMBOL_BACKSPACE) == 0) {
-        lv_textarea_del_char(ta);
-    } else if (strcmp(txt, "+/-") == 0) {
-        toggle_sign(ta);
-    } else {
-        lv_textarea_add_text(ta, txt);
-    }
+    if (kb->ta)
+        _lv_keyboard_edit(kb->ta, key_of(txt), txt);
 }
 
 static void lv_keyboard_constructor(const lv_obj_class_t *, lv_obj_t *obj)

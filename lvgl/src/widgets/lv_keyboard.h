@@ -54,3 +54,22 @@ static inline const char **lv_keyboard_get_map_array(const lv_obj_t *kb)
  * (to the keyboard, then to the text area), and the other keys edit the bound text area.
  */
 void lv_keyboard_def_event_cb(lv_event_t *e);
+
+/** The editing keys that act on a bound text area, shared by keyboards with maps of their own. */
+typedef enum {
+    _LV_KEYBOARD_KEY_TEXT,      /**< the key's text is inserted */
+    _LV_KEYBOARD_KEY_NEW_LINE,  /**< '\n'; a one-line text area gets LV_EVENT_READY */
+    _LV_KEYBOARD_KEY_LEFT,      /**< cursor left */
+    _LV_KEYBOARD_KEY_RIGHT,     /**< cursor right */
+    _LV_KEYBOARD_KEY_BACKSPACE, /**< delete left of the cursor */
+    _LV_KEYBOARD_KEY_SIGN,      /**< toggle a leading sign or insert "-", the cursor staying on its character */
+} _lv_keyboard_key_t;
+
+/** Apply an editing key to the text area (txt: the text of a _LV_KEYBOARD_KEY_TEXT key). */
+void _lv_keyboard_edit(lv_obj_t *ta, _lv_keyboard_key_t key, const char *txt);
+/**
+ * Send code (LV_EVENT_CANCEL or LV_EVENT_READY) to the keyboard and, when that leaves it OK, to the text area
+ * *ta (read after the first send, whose handlers may bind another one).
+ * @return LV_RES_INV when a handler deleted the keyboard
+ */
+lv_res_t _lv_keyboard_send_to_both(lv_obj_t *kb, lv_obj_t *const *ta, lv_event_code_t code);
