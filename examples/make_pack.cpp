@@ -85,6 +85,7 @@ struct page_desc {
     bool picture = false;
     bool sleep = false;
     pkgw::screen_rec scr;
+    std::vector<pkgw::chart_rec> charts; /**< the page's charts; the last one takes the lines after "chart" */
 };
 
 // Page settings: numbers with their ranges, and the codes, which take the rest of the line.
@@ -123,6 +124,59 @@ const std::map<std::string, page_text_set> &page_texts()
     return table;
 }
 
+// The next word as a number (decimal, 0x hex or 0 octal) within range; false when it is none.
+bool number_in(std::istringstream &words, const std::pair<long, long> &range, long *out)
+{
+    std::string value;
+    if (!(words >> value)) {
+        return false;
+    }
+    char *end = nullptr;
+    *out = std::strtol(value.c_str(), &end, 0);
+    return *end == 0 && *out >= range.first && *out <= range.second;
+}
+
+// Chart settings: the lines after "chart NAME" until the next page.
+using chart_set = std::function<void(pkgw::chart_rec &, long)>;
+
+const std::map<std::string, std::pair<std::pair<long, long>, chart_set>> &chart_numbers()
+{
+    static const std::map<std::string, std::pair<std::pair<long, long>, chart_set>> table = {
+        {"x", {{-4096, 4096}, [](pkgw::chart_rec &c, long v) { c.x = (int16_t)v; }}},
+        {"y", {{-4096, 4096}, [](pkgw::chart_rec &c, long v) { c.y = (int16_t)v; }}},
+        {"w", {{0, 4096}, [](pkgw::chart_rec &c, long v) { c.w = (int16_t)v; }}},
+        {"h", {{0, 4096}, [](pkgw::chart_rec &c, long v) { c.h = (int16_t)v; }}},
+        {"color", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.bg = (uint16_t)v; }}},
+        {"ch", {{1, 4}, [](pkgw::chart_rec &c, long v) { c.ch = (uint8_t)v; }}},
+        {"color0", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.color[0] = (uint16_t)v; }}},
+        {"color1", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.color[1] = (uint16_t)v; }}},
+        {"color2", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.color[2] = (uint16_t)v; }}},
+        {"color3", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.color[3] = (uint16_t)v; }}},
+        {"wid", {{1, 10}, [](pkgw::chart_rec &c, long v) { c.wid = (uint8_t)v; }}},
+        {"hor", {{2, 65535}, [](pkgw::chart_rec &c, long v) { c.hor = (uint16_t)v; }}},
+        {"ver", {{2, 65535}, [](pkgw::chart_rec &c, long v) { c.ver = (uint16_t)v; }}},
+        {"gcolor", {{0, 0xFFFF}, [](pkgw::chart_rec &c, long v) { c.gcolor = (uint16_t)v; }}},
+        {"gtype", {{0, 1}, [](pkgw::chart_rec &c, long v) { c.gtype = (uint8_t)v; }}},
+        {"dir", {{0, 2}, [](pkgw::chart_rec &c, long v) { c.dir = (uint8_t)v; }}},
+        {"xnum", {{10, 1024}, [](pkgw::chart_rec &c, long v) { c.xnum = (uint16_t)v; }}},
+        {"xzoom", {{10, 200}, [](pkgw::chart_rec &c, long v) { c.xzoom = (int16_t)v; }}},
+        {"yzoom", {{10, 200}, [](pkgw::chart_rec &c, long v) { c.yzoom = (int16_t)v; }}},
+    };
+    return table;
+}
+
+// One line of a chart's description; false when it is none.
+bool chart_line(pkgw::chart_rec &c, const std::string &name, std::istringstream &words)
+{
+    auto num = chart_numbers().find(name);
+    long v = 0;
+    if (num == chart_numbers().end() || !number_in(words, num->second.first, &v)) {
+        return false;
+    }
+    num->second.second(c, v);
+    return true;
+}
+
 // One line of a page's description; false when it is none.
 bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
 {
@@ -134,13 +188,8 @@ bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
         return !rest.empty();
     }
     auto num = page_numbers().find(name);
-    std::string value;
-    if (num == page_numbers().end() || !(words >> value)) {
-        return false;
-    }
-    char *end = nullptr;
-    const long v = std::strtol(value.c_str(), &end, 0);
-    if (*end != 0 || v < num->second.first.first || v > num->second.first.second) {
+    long v = 0;
+    if (num == page_numbers().end() || !number_in(words, num->second.first, &v)) {
         return false;
     }
     num->second.second(d, v);
@@ -176,6 +225,10 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
             continue;
         }
         out->pages.push_back(pkgw::page{.widgets = {pkgw::page_record(d.rec)}});
+        for (size_t k = 0; k < d.charts.size(); k++) {
+            d.charts[k].id = (uint8_t)(k + 1);
+            out->pages.back().widgets.push_back(pkgw::chart_record(d.charts[k]));
+        }
     }
 }
 
@@ -204,6 +257,22 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.push_back(page_desc{});
             pages.back().rec.name = page_name;
             pages.back().sleep = name == "sleep";
+            continue;
+        }
+        if (name == "chart" && !pages.empty() && !pages.back().sleep) {
+            std::string chart_name;
+            if (!(words >> chart_name) || chart_name.size() > 14) {
+                fprintf(stderr, "%s:%d: a chart needs a name of at most 14 characters\n", path.c_str(), no);
+                return false;
+            }
+            pages.back().charts.push_back(pkgw::chart_rec{.name = chart_name});
+            continue;
+        }
+        if (!pages.empty() && !pages.back().charts.empty()) {
+            if (!chart_line(pages.back().charts.back(), name, words)) {
+                fprintf(stderr, "%s:%d: not a chart setting or out of range: %s\n", path.c_str(), no, line.c_str());
+                return false;
+            }
             continue;
         }
         if (!pages.empty()) {

@@ -16,6 +16,7 @@
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_guage.h"
+#include "hmi/wid/hmi_wid/wid_chart.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
@@ -46,7 +47,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(slider, 67, 1),
     HMI_WID_ROW(bar, 51, 1),
     HMI_WID_ROW(guage, 60, 1),
-    HMI_WID_PENDING("chart", 75, 1),
+    HMI_WID_ROW(chart, 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
     HMI_WID_PENDING("video", 60, 0),

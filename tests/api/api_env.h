@@ -4,9 +4,9 @@
  * lines go in through dll_uart_recv, both channels' bytes are recorded. Sound, video, backlight, clock
  * and beeper are recording fakes.
  *
- * Page 0 "page0": p1 (id 1, val 0..1000, txt of 32), p2 (id 2), cb (id 3, the probe in row 3) and ch
- * (id 4, the probe in row 8); page 1 "page1": the global probe g1 (id 1); page 2 the sleep page "sleep"
- * with the probe s1 (id 1).
+ * Page 0 "page0": p1 (id 1, val 0..1000, txt of 32), p2 (id 2), cb (id 3, the probe in row 3) and the
+ * chart ch (id 4, one channel of 100 points); page 1 "page1": the global probe g1 (id 1); page 2 the
+ * sleep page "sleep" with the probe s1 (id 1).
  * Sound 3 exists.
  */
 #pragma once
@@ -65,7 +65,7 @@ class Runtime : public testing::Test {
     static void back_to_page0();
 
     std::string root_;
-    std::unique_ptr<probe::row_scope> rows_[2];
+    std::unique_ptr<probe::row_scope> rows_[1];
 };
 
 namespace detail {
@@ -89,7 +89,7 @@ inline pkgw::package package(const codes &c)
     pkgw::record cb(3, 49);
     cb.name("cb").base(3).coord(110, 10, 40, 30).code(35, c.cb_value).code(41, c.cb_value);
     p.pages[0].widgets.push_back(cb);
-    p.pages[0].widgets.push_back(probe::record({.name = "ch", .id = 4, .x = 160, .row = 8}));
+    p.pages[0].widgets.push_back(pkgw::chart_record({.name = "ch", .id = 4, .x = 160, .y = 10, .w = 40, .h = 30}));
     pkgw::page_rec page1;
     page1.name = "page1";
     p.pages.push_back(
@@ -108,7 +108,6 @@ inline pkgw::package package(const codes &c)
 inline void Runtime::SetUp()
 {
     rows_[0] = std::make_unique<probe::row_scope>(probe::kRow);
-    rows_[1] = std::make_unique<probe::row_scope>(8);
     for (auto &r : rows_) {
         ASSERT_TRUE(r->ok());
     }

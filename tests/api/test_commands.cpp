@@ -12,6 +12,8 @@
 #include "hmi/core/hmi_api.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/core/hmi_var_find.h"
+#include "hmi/wid/hmi_wid/wid_chart.h"
+#include "hmi/wid/lv_wid/lv_wid_chart.h"
 
 namespace {
 
@@ -321,13 +323,53 @@ TEST_F(Commands, VisHidesAndShows)
     hmi_os_thread_unlock();
 }
 
-TEST_F(Commands, ChartTransferThatCannotStartEndsAndLinesWork)
+TEST_F(Commands, ChartTransferWritesPointsThenLinesWork)
 {
-    // The notices follow the quiet gap after the line.
+    // The start notice follows the quiet gap after the line; the announced bytes end the transfer.
     uart_capture::clear();
     feed("caddt(ch, 0, 5);");
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:start;\r\n"));
+    const uint8_t data[5] = {10, 20, 30, 40, 50};
+    dll_uart_recv(data, sizeof(data));
     ASSERT_TRUE(uart_capture::wait_end("-caddt:end;\r\n"));
     EXPECT_EQ(uart_capture::text(), "-caddt:start;\r\n-caddt:end;\r\n");
+    EXPECT_EQ(run("get(1);"), "-getn:1;\r\n");
+    lv_obj_t *ch = object_of(4);
+    ASSERT_NE(ch, nullptr);
+    std::vector<lv_coord_t> got;
+    u16 next = 0;
+    hmi_os_thread_lock();
+    if (lv_chart_series_t *ser = wid_chart_series_get(ch, 0)) {
+        got.assign(ser->y_points, ser->y_points + 5);
+        next = lv_wid_chart_get_x_start_point(ch, ser);
+    }
+    hmi_os_thread_unlock();
+    EXPECT_EQ(got, (std::vector<lv_coord_t>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(next, 5);
+}
+
+TEST_F(Commands, ChartTransferAfterAPageSwitchIsDiscarded)
+{
+    uart_capture::clear();
+    feed("caddt(ch, 0, 5);");
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:start;\r\n"));
+    // The chart's page goes before the data comes.
+    hmi_os_thread_lock();
+    hmi_page_request(1);
+    hmi_os_thread_unlock();
+    ASSERT_TRUE(wait_page(1));
+    const uint8_t data[5] = {1, 2, 3, 4, 5};
+    dll_uart_recv(data, sizeof(data));
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:end;\r\n"));
+    back_to_page0();
+    std::vector<lv_coord_t> got;
+    hmi_os_thread_lock();
+    lv_obj_t *ch = hmi_var_find_wid_by_id(4);
+    if (lv_chart_series_t *ser = ch != nullptr ? wid_chart_series_get(ch, 0) : nullptr) {
+        got.assign(ser->y_points, ser->y_points + 5);
+    }
+    hmi_os_thread_unlock();
+    EXPECT_EQ(got, std::vector<lv_coord_t>(5, LV_CHART_POINT_NONE)) << "the rebuilt chart starts empty";
     EXPECT_EQ(run("get(1);"), "-getn:1;\r\n");
 }
 

@@ -398,4 +398,28 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
     }
 }
 
+// The demo's chart page, asked for on the serial line: its loaded code fills a red ramp and a green
+// square wave, both traces in the host's screenshot.
+TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
+{
+    const std::string shot = root_ + "/chart.png";
+    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
+                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(4);' --screenshot " + shot +
+                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    auto count = [&](uint16_t c) {
+        const uint32_t v = shown(c);
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+            n += rgba[i] == (unsigned char)(v >> 16) && rgba[i + 1] == (unsigned char)(v >> 8) &&
+                 rgba[i + 2] == (unsigned char)v;
+        return n;
+    };
+    EXPECT_GT(count(0xF800), 100u) << "the red ramp";
+    EXPECT_GT(count(0x07E0), 100u) << "the green square wave";
+}
+
 } // namespace

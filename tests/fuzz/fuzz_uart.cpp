@@ -17,6 +17,7 @@
 #include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/core/hmi_uart.h"
+#include "hmi/core/hmi_uart_chart_dtu.h"
 #include "hmi/port/hmi_os.h"
 #include "lvgl.h"
 #include "support/fake_devs.h"
@@ -35,7 +36,7 @@ pkgw::package fuzz_package()
     p.pages[0].widgets.push_back(
         probe::record({.name = "p1", .id = 1, .txt = "12", .click_code = "p1.val++; click(p2, 0);"}));
     p.pages[0].widgets.push_back(probe::record({.name = "p2", .id = 2, .click_code = "prints(\"%d\", p1.val);"}));
-    p.pages[0].widgets.push_back(probe::record({.name = "ch", .id = 4, .row = 8}));
+    p.pages[0].widgets.push_back(pkgw::chart_record({.name = "ch", .id = 4}));
     pkgw::page_rec page1;
     page1.name = "page1";
     p.pages.push_back({.widgets = {pkgw::page_record(page1), probe::record({.name = "g1", .id = 1, .global = true})}});
@@ -87,7 +88,7 @@ uint32_t g_pool = 0;
 
 void setup()
 {
-    static probe::row_scope *rows[] = {new probe::row_scope(probe::kRow), new probe::row_scope(8)};
+    static probe::row_scope *rows[] = {new probe::row_scope(probe::kRow)};
     (void)rows;
     const std::string root = temp_lib_root("hmisim-fuzz-uart");
     if (!fuzz_package().write(root + "/Debug/pack.zq")) {
@@ -112,6 +113,7 @@ void settle()
     // A partial line from before a mode change (update, chart data) waits in the line buffer; the pause
     // of command mode drops it.
     hmi_uart_rx_step(nullptr);
+    hmi_uart_chart_dtu_free();
     show_start_page();
     step_bytes("get(987654321);\r\n");
     wait_out("-getn:987654321;\r\n");

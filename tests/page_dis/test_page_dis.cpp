@@ -26,7 +26,7 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
     const row rows[HMI_WID_TYPE_NUM] = {
         {"page", 71, 1, true},      {"btn", 84, 1, false},       {"btn_lock", 74, 1, false},
         {"checkbox", 49, 1, true},  {"switch", 53, 1, true},     {"slider", 67, 1, true},
-        {"bar", 51, 1, true},      {"guage", 60, 1, true},     {"chart", 75, 1, false},
+        {"bar", 51, 1, true},      {"guage", 60, 1, true},     {"chart", 75, 1, true},
         {"qrcode", 58, 1, false},   {"audio", 40, 0, false},     {"video", 60, 0, false},
         {"txt", 73, 1, false},      {"txt_scroll", 76, 1, false}, {"txt_num", 64, 1, false},
         {"txt_float", 63, 1, false}, {"arc", 74, 1, true},      {"list", 73, 1, false},

@@ -351,7 +351,11 @@ widget page_record(const page_rec &r)
     b.name(r.name).base(r.id, r.opa, r.touch).coord(r.x, r.y, r.w, r.h);
     b.put8(27, r.bg_type).put16(28, r.bg);
     b.put8(30, r.load_type).put16(31, r.load_time).put8(33, r.load_mode);
-    b.code(34, r.load_code).code(40, r.loaded_code).code(46, r.leave_code).code(52, r.click_code).code(58, r.press_code);
+    b.code(34, r.load_code)
+        .code(40, r.loaded_code)
+        .code(46, r.leave_code)
+        .code(52, r.click_code)
+        .code(58, r.press_code);
     b.put8(64, r.tid).put8(65, r.bid).put8(66, r.lid).put8(67, r.rid);
     b.put8(68, r.overlay).put8(69, r.bgbl).put8(70, r.close);
     return b;
@@ -364,6 +368,24 @@ widget screen_record(const screen_rec &r)
     b.put8(27, r.bg_type).put16(28, r.bg);
     b.code(30, r.enter_code).code(36, r.exit_code);
     b.put8(42, r.trig).put16(43, r.time).put8(45, r.bl);
+    return b;
+}
+
+widget chart_record(const chart_rec &r)
+{
+    record b(8, 75, r.global);
+    b.name(r.name).base(r.id, r.opa, r.touch).coord(r.x, r.y, r.w, r.h);
+    b.put8(27, r.bg_type).put16(28, r.bg);
+    b.put8(30, r.load_type).put16(31, r.load_time).put8(33, r.load_mode);
+    b.code(34, r.click_code).code(40, r.press_code);
+    b.put8(46, r.ch);
+    for (size_t k = 0; k < r.color.size(); k++) {
+        b.put16(47 + 2 * k, r.color[k]);
+    }
+    b.put8(55, r.wid).put16(56, r.hor).put16(58, r.ver).put16(60, r.gcolor);
+    b.put8(62, r.gtype).put8(63, r.gopa).put8(64, r.dir).put16(65, r.xnum);
+    b.put16(67, (uint16_t)r.ymin).put16(69, (uint16_t)r.ymax);
+    b.put16(71, (uint16_t)r.xzoom).put16(73, (uint16_t)r.yzoom);
     return b;
 }
 

@@ -178,7 +178,10 @@ struct record {
     record &code(size_t at, const std::string &text);
     /** A string attribute {u32 offset, u16 length, u16 capacity} at `at`. */
     record &text(size_t at, const std::string &text, uint16_t capacity);
-    operator widget() const { return w; }
+    operator widget() const
+    {
+        return w;
+    }
 };
 
 /** The page widget (type 0, 71 bytes); defaults are a full-screen white page that takes touches. */
@@ -212,6 +215,31 @@ struct screen_rec {
     bool global = false;
 };
 widget screen_record(const screen_rec &r);
+
+/** The chart widget (type 8, 75 bytes); defaults are the attribute table's. The y-range words are
+ * written as given: the build overwrites them. */
+struct chart_rec {
+    std::string name = "ch";
+    uint8_t id = 1, opa = 255, touch = 1;
+    int16_t x = 0, y = 0, w = 200, h = 100;
+    uint8_t bg_type = 0;
+    uint16_t bg = 0x0000;
+    uint8_t load_type = 0;
+    uint16_t load_time = 200;
+    uint8_t load_mode = 0;
+    std::string click_code = {}, press_code = {};
+    uint8_t ch = 1;
+    std::array<uint16_t, 4> color = {0, 0, 0, 0};
+    uint8_t wid = 1;
+    uint16_t hor = 3, ver = 3;
+    uint16_t gcolor = 0;
+    uint8_t gtype = 0, gopa = 255, dir = 0;
+    uint16_t xnum = 100;
+    int16_t ymin = 0, ymax = 0;
+    int16_t xzoom = 100, yzoom = 100;
+    bool global = false;
+};
+widget chart_record(const chart_rec &r);
 
 /** A JPEG stream (libjpeg, standard tables) of an RGB888 picture, rows top first: luma sampling
  * factors, quality, restart interval in MCUs, progressive or greyscale streams. */

@@ -199,9 +199,9 @@ TEST(LinkByteTime, FollowsTheBaudRate)
     EXPECT_EQ(hmi_uart_byte_time_ms(0), 1);
 }
 
-TEST_F(LinkSteps, ChartModeThatCannotStartEndsAtOnce)
+TEST_F(LinkSteps, ChartModeWithoutBytesEndsAtOnce)
 {
-    step("caddt(5);\r\n");
+    step("caddt(0);\r\n");
     EXPECT_EQ(hmi_uart_rx_wait_ms(1), 1u);
     // Bytes within the byte time are still command lines.
     step("say(\"x\");\r\n");
@@ -216,10 +216,25 @@ TEST_F(LinkSteps, ChartModeThatCannotStartEndsAtOnce)
 TEST_F(Link, ChartModeAfterOneQuietMillisecond)
 {
     feed("caddt(5);\r\n");
+    ASSERT_TRUE(uart_capture::wait_end("-caddt:start;\r\n"));
+    feed("12345");
     ASSERT_TRUE(uart_capture::wait_end("-caddt:end;\r\n"));
     feed("say(\"after\");\r\n");
     ASSERT_TRUE(uart_capture::wait_end("after"));
     EXPECT_EQ(uart_capture::text(), "-caddt:start;\r\n-caddt:end;\r\nafter");
+}
+
+TEST_F(LinkSteps, LineDuringAChartTransferIsDataAndTheNextOneRuns)
+{
+    const std::string line = "say(\"z\");\r\n";
+    step("caddt(" + std::to_string(line.size()) + ");\r\n");
+    quiet();
+    EXPECT_EQ(hmi_uart_get_mode(), HMI_UART_MODE_CHART);
+    step(line);
+    EXPECT_EQ(hmi_uart_get_mode(), HMI_UART_MODE_CMD) << "the announced count is reached";
+    step("say(\"y\");\r\n");
+    ASSERT_TRUE(uart_capture::wait_end("y"));
+    EXPECT_EQ(uart_capture::text(), "-caddt:start;\r\n-caddt:end;\r\ny");
 }
 
 TEST_F(LinkSteps, UpdateRepliesWholeThenTheLinkIsDeaf)

@@ -43,6 +43,7 @@ uint32_t lv_rand(uint32_t min, uint32_t max);
 #define LV_MIN3(a, b, c) (LV_MIN(LV_MIN(a, b), c))
 #define LV_MAX(a, b) ((a) > (b) ? (a) : (b))
 #define LV_MAX3(a, b, c) (LV_MAX(LV_MAX(a, b), c))
+#define LV_MAX4(a, b, c, d) (LV_MAX(LV_MAX(a, b), LV_MAX(c, d)))
 #define LV_CLAMP(min, val, max) (LV_MAX(min, (LV_MIN(val, max))))
 #define LV_ABS(x) ((x) > 0 ? (x) : (-(x)))
 #define LV_UDIV255(x) (((x)*0x8081U) >> 0x17)

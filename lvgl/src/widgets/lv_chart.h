@@ -1,16 +1,17 @@
 /**
  * @file lv_chart.h
- * The chart's series, cursor and tick records and its constants. The chart widget itself is built on these
- * by its own class.
+ * The chart's instance, series, cursor and tick records and its constants. The chart widget itself is built
+ * on these by its own class.
  */
 #pragma once
 
 #include <stdint.h>
 #include "lv_conf.h"
 #include "../core/lv_obj.h"
+#include "../misc/lv_ll.h"
 
-/** The value of a point that is not drawn. */
-#define LV_CHART_POINT_NONE (LV_COORD_MAX)
+/** The value of a point that is not drawn (also "no pressed point", "no cursor point"). */
+#define LV_CHART_POINT_NONE (INT16_MAX)
 
 enum {
     LV_CHART_TYPE_NONE,    /**< nothing drawn */
@@ -76,3 +77,23 @@ typedef enum {
     LV_CHART_DRAW_PART_CURSOR,         /**< a cursor */
     LV_CHART_DRAW_PART_TICK_LABEL,     /**< a tick and its label */
 } lv_chart_draw_part_type_t;
+
+/** The chart instance: series and cursors in lists, four tick descriptors, both axes' ranges. */
+typedef struct {
+    lv_obj_t obj;
+    lv_ll_t series_ll;           /**< lv_chart_series_t, the last added at the head */
+    lv_ll_t cursor_ll;           /**< lv_chart_cursor_t, the last added at the head */
+    lv_chart_tick_dsc_t tick[4]; /**< primary y, secondary y, primary x, secondary x */
+    lv_coord_t ymin[2];
+    lv_coord_t ymax[2];
+    lv_coord_t xmin[2];
+    lv_coord_t xmax[2];
+    uint16_t pressed_point_id; /**< LV_CHART_POINT_NONE when nothing is pressed */
+    uint8_t hdiv_cnt;          /**< horizontal division lines */
+    uint8_t vdiv_cnt;          /**< vertical division lines */
+    uint16_t point_cnt;        /**< points per series */
+    uint16_t zoom_x;           /**< 256: no zoom */
+    uint16_t zoom_y;
+    lv_chart_type_t type : 3;
+    lv_chart_update_mode_t update_mode : 1;
+} lv_chart_t;
