@@ -64,6 +64,7 @@ class Txt : public WidEnv {
     void TearDown() override
     {
         lv_obj_clean(screen_);
+        lv_obj_remove_style_all(screen_);
         for (char *b : bufs_) {
             wid_com_txt_free(b);
         }
@@ -562,5 +563,143 @@ TEST_F(Txt, LineSpacingSeparatesWrappedLines)
     lv_area_t a = area(l);
     EXPECT_EQ(lv_area_get_height(&a), 2 * lv_font_get_line_height(hmi_font_get(1)) + 5);
 }
+
+} // namespace
+
+namespace {
+
+/** A glyph drawn from rows of '#' (on) and '.' (off), packed at bpp with on as the highest level. */
+pkgw::glyph pattern_glyph(uint32_t letter, uint8_t adv, int8_t ofs_x, int8_t ofs_y, uint8_t bpp,
+                          const std::vector<std::string> &rows)
+{
+    pkgw::glyph g{.letter = letter,
+                  .adv_w = adv,
+                  .box_w = (uint8_t)rows[0].size(),
+                  .box_h = (uint8_t)rows.size(),
+                  .ofs_y = ofs_y,
+                  .ofs_x = ofs_x};
+    u32 bit = 0;
+    for (const std::string &r : rows) {
+        for (char c : r) {
+            for (u8 b = 0; b < bpp; b++, bit++) {
+                if (bit / 8 >= g.bitmap.size()) {
+                    g.bitmap.push_back(0);
+                }
+                if (c == '#') {
+                    g.bitmap[bit / 8] |= (u8)(0x80 >> (bit % 8));
+                }
+            }
+        }
+    }
+    return g;
+}
+
+const std::vector<std::string> GLYPH_A = {"#..#", ".##.", "####", "....", "#.#."};
+const std::vector<std::string> GLYPH_B = {"#.#", ".#.", "###", "#.."};
+constexpr u16 LINE_H = 12, BASE_LINE = 2;
+
+class TxtPixels : public Txt, public testing::WithParamInterface<uint8_t> {
+  protected:
+    std::vector<pkgw::font> fonts() const override
+    {
+        const uint8_t bpp = GetParam();
+        return {pkgw::font_from_glyphs({.id = 3, .line_h = LINE_H, .base_line = BASE_LINE, .in_ram = 1, .bpp = bpp},
+                                       {pattern_glyph('A', 6, 1, 0, bpp, GLYPH_A),
+                                        pattern_glyph('B', 5, 0, 2, bpp, GLYPH_B),
+                                        pattern_glyph(' ', 4, 0, 0, bpp, {"."})})};
+    }
+    /** The frame drawn now. */
+    static std::vector<u16> frame()
+    {
+        lv_obj_invalidate(lv_scr_act());
+        lv_refr_now(nullptr);
+        lv_disp_draw_buf_t *b = lv_disp_get_default()->driver->draw_buf;
+        const u16 *px = static_cast<const u16 *>(b->buf_act == b->buf1 ? b->buf2 : b->buf1);
+        return std::vector<u16>(px, px + (size_t)widenv::W * widenv::H);
+    }
+    /** Put a glyph's on pixels into the expected frame: its box at pen x + ofs_x, and at line top +
+     *  (line height - base line) - box height - ofs_y. */
+    static void expect_glyph(std::vector<u16> &f, int pen_x, int top, int ofs_x, int ofs_y,
+                             const std::vector<std::string> &rows)
+    {
+        int y0 = top + (LINE_H - BASE_LINE) - (int)rows.size() - ofs_y;
+        for (size_t r = 0; r < rows.size(); r++) {
+            for (size_t c = 0; c < rows[r].size(); c++) {
+                if (rows[r][c] == '#') {
+                    f[(size_t)(y0 + (int)r) * widenv::W + (size_t)(pen_x + ofs_x + (int)c)] = 0xFFFF;
+                }
+            }
+        }
+    }
+};
+
+// "AB\nBA" centred in the screen-sized object with letter space 2 and line space 3: both lines 13 px
+// wide, 27 px high in all.
+TEST_P(TxtPixels, GlyphsLandAtTheirHeadsPlaceInTheAlignedSpacedLines)
+{
+    rec_t<wid_txt2_attr_t> r;
+    base_of(r, 255);
+    put(&r.txt.str, "AB\nBA");
+    r.txt.font = 9;
+    r.txt.color = 0xFFFF;
+    r.txt.row = 2;
+    r.txt.col = 3;
+    lv_obj_t *o = object(&r);
+    lv_obj_set_size(o, widenv::W, widenv::H);
+    lv_obj_set_style_bg_color(o, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(o, LV_OPA_COVER, 0);
+    wid_com_txt2_create(o, &r.txt);
+    const std::vector<u16> blank((size_t)widenv::W * widenv::H, 0);
+    EXPECT_TRUE(frame() == blank) << "no text with a missing font";
+
+    r.txt.font = 3;
+    wid_com_txt2_set(o, &r.txt, &r.txt.font);
+    const int x0 = widenv::W / 2 - 13 / 2, y0 = widenv::H / 2 - 27 / 2;
+    std::vector<u16> expect = blank;
+    expect_glyph(expect, x0, y0, 1, 0, GLYPH_A);
+    expect_glyph(expect, x0 + 6 + 2, y0, 0, 2, GLYPH_B);
+    expect_glyph(expect, x0, y0 + LINE_H + 3, 0, 2, GLYPH_B);
+    expect_glyph(expect, x0 + 5 + 2, y0 + LINE_H + 3, 1, 0, GLYPH_A);
+    std::vector<u16> got = frame();
+    size_t bad = 0;
+    for (size_t i = 0; i < got.size(); i++) {
+        if (got[i] != expect[i] && bad++ < 8) {
+            ADD_FAILURE() << "pixel (" << i % widenv::W << ", " << i / widenv::W << "): " << std::hex << got[i]
+                          << " expected " << expect[i];
+        }
+    }
+    EXPECT_EQ(bad, 0u);
+}
+
+// "AB AB" is 34 px wide in an object of 20: the label takes the object's width and breaks after the space.
+TEST_P(TxtPixels, AWrappedTextBreaksAtTheObjectsWidth)
+{
+    lv_obj_set_style_bg_color(screen_, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(screen_, LV_OPA_COVER, 0);
+    rec_t<wid_txt2_attr_t> r;
+    base_of(r, 255);
+    put(&r.txt.str, "AB AB");
+    r.txt.font = 3;
+    r.txt.color = 0xFFFF;
+    r.txt.alx = 0;
+    r.txt.aly = 0;
+    r.txt.wrap = 1;
+    r.txt.row = 2;
+    r.txt.col = 3;
+    lv_obj_t *o = object(&r);
+    lv_obj_set_size(o, 20, 40);
+    lv_obj_t *l = wid_com_txt2_create(o, &r.txt);
+    lv_area_t a = area(l);
+    EXPECT_EQ(lv_area_get_width(&a), 20);
+    EXPECT_EQ(lv_area_get_height(&a), 2 * LINE_H + 3);
+    std::vector<u16> expect((size_t)widenv::W * widenv::H, 0);
+    for (int top : {0, LINE_H + 3}) {
+        expect_glyph(expect, 0, top, 1, 0, GLYPH_A);
+        expect_glyph(expect, 8, top, 0, 2, GLYPH_B);
+    }
+    EXPECT_TRUE(frame() == expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TxtPixels, testing::Values(1, 4, 8));
 
 } // namespace
