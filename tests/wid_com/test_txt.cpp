@@ -497,6 +497,26 @@ TEST_F(Txt, WidthRuleWrapsOnlyTextsWiderThanTheObjectAndNeverNarrows)
     EXPECT_EQ(lv_area_get_width(&a), text_w("Hello", f));
 }
 
+// Layout B's create measures before it sets the spacing; its set measures with it.
+TEST_F(Txt, LayoutBsCreateMeasuresWithoutTheNewSpacing)
+{
+    rec_t<wid_txt2_attr_t> r;
+    base_of(r);
+    put(&r.txt.str, "Hello");
+    r.txt.font = 1;
+    r.txt.wrap = 1;
+    r.txt.row = 5;
+    lv_obj_t *o = object(&r);
+    lv_coord_t w = text_w("Hello", hmi_font_get(1));
+    lv_obj_set_width(o, w);
+    lv_obj_t *l = wid_com_txt2_create(o, &r.txt);
+    lv_area_t a = area(l);
+    EXPECT_EQ(lv_area_get_width(&a), text_w("Hello", hmi_font_get(1), 5)) << "one spaced line, not widened";
+    wid_com_txt2_set(o, &r.txt, &r.txt.row);
+    a = area(l);
+    EXPECT_EQ(lv_area_get_width(&a), w) << "the object's width";
+}
+
 // Layout C measures LVGL's default text in the inherited font before its own font is set.
 TEST_F(Txt, LayoutCMeasuresTheDefaultTextBeforeItsFont)
 {

@@ -52,6 +52,8 @@ const wid_attr_dsc_t wid_com_txt3_tab[7] = {
 /* clang-format on */
 
 static const char *txt_text(const wid_str_t *str);
+static void txt_style_set(lv_obj_t *obj, lv_obj_t *label, u16 font_id, u8 alx, u8 aly, u16 color);
+static void txt_layout_set(lv_obj_t *obj, lv_obj_t *label, u8 wrap, u16 row, u16 col);
 static void txt_font_set(lv_obj_t *obj, u16 font_id);
 static void txt_color_set(lv_obj_t *obj, u16 color, lv_style_selector_t selector);
 static void txt_space_set(lv_obj_t *obj, u16 row, u16 col);
@@ -136,9 +138,7 @@ lv_obj_t *wid_com_txt_create(lv_obj_t *obj, wid_txt_attr_t *txt)
     wid_com_attr_clamp(wid_com_txt_tab, WID_TAB_LEN(wid_com_txt_tab), txt);
     lv_obj_t *label = lv_label_create(obj);
     lv_label_set_text(label, txt_text(&txt->str));
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
     txt_color_set(obj, txt->color2, LV_PART_MAIN | LV_STATE_PRESSED);
     return label;
 }
@@ -162,9 +162,7 @@ void wid_com_txt_set(lv_obj_t *obj, void *group, void *changed_field)
         return;
     }
     lv_label_set_text(label, txt_text(&txt->str));
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
     txt_color_set(obj, txt->color2, LV_PART_MAIN | LV_STATE_PRESSED);
 }
 
@@ -178,12 +176,8 @@ lv_obj_t *wid_com_txt2_create(lv_obj_t *obj, wid_txt2_attr_t *txt)
     wid_com_attr_clamp(wid_com_txt2_tab, WID_TAB_LEN(wid_com_txt2_tab), txt);
     lv_obj_t *label = lv_label_create(obj);
     lv_label_set_text(label, txt_text(&txt->str));
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
-    // Measured before the spacing is set: the letter spacing does not count in the width rule.
-    txt_width_rule(obj, label, txt->wrap);
-    txt_space_set(obj, txt->row, txt->col);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
+    txt_layout_set(obj, label, txt->wrap, txt->row, txt->col);
     lv_obj_set_user_data(label, reinterpret_cast<u8 *>(txt) + TXT_SIZE_OFS);
     return label;
 }
@@ -203,11 +197,8 @@ void wid_com_txt2_set(lv_obj_t *obj, void *group, void *changed_field)
         return;
     }
     lv_label_set_text(label, txt_text(&txt->str));
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
-    txt_width_rule(obj, label, txt->wrap);
-    txt_space_set(obj, txt->row, txt->col);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
+    txt_layout_set(obj, label, txt->wrap, txt->row, txt->col);
 }
 
 /* ---- layout C ---- */
@@ -221,9 +212,7 @@ lv_obj_t *wid_com_txt3_create(lv_obj_t *obj, wid_txt3_attr_t *txt)
     lv_obj_t *label = lv_label_create(obj);
     // Measured on the label's default text in the inherited font, before the font is set.
     txt_width_rule(obj, label, txt->wrap);
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
     txt_space_set(obj, txt->row, txt->col);
     return label;
 }
@@ -242,11 +231,8 @@ void wid_com_txt3_set(lv_obj_t *obj, void *group, void *changed_field)
     if (label == nullptr) {
         return;
     }
-    txt_font_set(obj, txt->font);
-    wid_com_txt_align(label, txt->alx, txt->aly);
-    txt_color_set(obj, txt->color, LV_PART_MAIN | LV_STATE_DEFAULT);
-    txt_width_rule(obj, label, txt->wrap);
-    txt_space_set(obj, txt->row, txt->col);
+    txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
+    txt_layout_set(obj, label, txt->wrap, txt->row, txt->col);
 }
 
 /* ---- static functions ---- */
@@ -256,6 +242,22 @@ static const char *txt_text(const wid_str_t *str)
 {
     const char *buf = wid_com_str_get(str);
     return buf != nullptr ? buf : "";
+}
+
+/** Font and text opacity, alignment, and the default state's colour. */
+static void txt_style_set(lv_obj_t *obj, lv_obj_t *label, u16 font_id, u8 alx, u8 aly, u16 color)
+{
+    txt_font_set(obj, font_id);
+    wid_com_txt_align(label, alx, aly);
+    txt_color_set(obj, color, LV_PART_MAIN | LV_STATE_DEFAULT);
+}
+
+/** Width rule, then letter and line spacing: the rule measures the text with the spacing the object had
+ *  before. */
+static void txt_layout_set(lv_obj_t *obj, lv_obj_t *label, u8 wrap, u16 row, u16 col)
+{
+    txt_width_rule(obj, label, wrap);
+    txt_space_set(obj, row, col);
 }
 
 /** The project font with the record's base opacity; an unknown id hides the text and keeps the font.
