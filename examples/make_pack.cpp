@@ -79,10 +79,12 @@ pkgw::res gradient(int16_t id, uint16_t w, uint16_t h)
     return pkgw::picture(src);
 }
 
-// A page being described, made into its page widget at the end.
+// A page being described, made into its page widget at the end; a sleep page into a screen widget.
 struct page_desc {
     pkgw::page_rec rec;
     bool picture = false;
+    bool sleep = false;
+    pkgw::screen_rec scr;
 };
 
 // Page settings: numbers with their ranges, and the codes, which take the rest of the line.
@@ -101,6 +103,9 @@ const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> &pag
         {"w", {{0, 4096}, [](page_desc &d, long v) { d.rec.w = (int16_t)v; }}},
         {"h", {{0, 4096}, [](page_desc &d, long v) { d.rec.h = (int16_t)v; }}},
         {"picture", {{0, 1}, [](page_desc &d, long v) { d.picture = v != 0; }}},
+        {"trig", {{0, 3}, [](page_desc &d, long v) { d.scr.trig = (uint8_t)v; }}},
+        {"time", {{0, 65535}, [](page_desc &d, long v) { d.scr.time = (uint16_t)v; }}},
+        {"bl", {{0, 255}, [](page_desc &d, long v) { d.scr.bl = (uint8_t)v; }}},
     };
     return table;
 }
@@ -112,6 +117,8 @@ const std::map<std::string, page_text_set> &page_texts()
         {"loaded_code", [](page_desc &d, const std::string &t) { d.rec.loaded_code = t; }},
         {"leave_code", [](page_desc &d, const std::string &t) { d.rec.leave_code = t; }},
         {"click_code", [](page_desc &d, const std::string &t) { d.rec.click_code = t; }},
+        {"enter_code", [](page_desc &d, const std::string &t) { d.scr.enter_code = t; }},
+        {"exit_code", [](page_desc &d, const std::string &t) { d.scr.exit_code = t; }},
     };
     return table;
 }
@@ -160,6 +167,14 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
             d.rec.bg_type = 1;
             d.rec.bg = (uint16_t)pic_id;
         }
+        if (d.sleep) {
+            d.scr.name = d.rec.name;
+            d.scr.w = (int16_t)out->width;
+            d.scr.h = (int16_t)out->height;
+            d.scr.bg = d.rec.bg;
+            out->pages.push_back(pkgw::page{.widgets = {pkgw::screen_record(d.scr)}});
+            continue;
+        }
         out->pages.push_back(pkgw::page{.widgets = {pkgw::page_record(d.rec)}});
     }
 }
@@ -180,7 +195,7 @@ bool parse(const std::string &path, pkgw::package *out)
         if (!(words >> name) || name[0] == '#') {
             continue;
         }
-        if (name == "page") {
+        if (name == "page" || name == "sleep") {
             std::string page_name;
             if (!(words >> page_name) || page_name.size() > 14) {
                 fprintf(stderr, "%s:%d: a page needs a name of at most 14 characters\n", path.c_str(), no);
@@ -188,6 +203,7 @@ bool parse(const std::string &path, pkgw::package *out)
             }
             pages.push_back(page_desc{});
             pages.back().rec.name = page_name;
+            pages.back().sleep = name == "sleep";
             continue;
         }
         if (!pages.empty()) {

@@ -23,8 +23,9 @@ configure_and_test() {
 }
 
 # ThreadSanitizer: the suites whose threads meet (the exported interface with its refresh thread, the
-# operating-system layer, the media-player service with its task).
-TSAN_TESTS=(test_dll test_lifecycle test_os test_player)
+# operating-system layer, the media-player service with its task, the serial link, the command table with
+# its sleep screen and compile check).
+TSAN_TESTS=(test_dll test_lifecycle test_os test_player test_uart test_api)
 run_tsan() {
   local dir=build-tsan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHMISIM_SANITIZE=thread -DHMISIM_BENCH=OFF >/dev/null

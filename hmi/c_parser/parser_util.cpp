@@ -4,6 +4,7 @@
  */
 #include "hmi/c_parser/parser_util.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -332,4 +333,223 @@ void parser_str_unescape(char *dst, const char *src, u32 len)
 void parser_str_unescape_cat(char *dst, const char *src, u32 len)
 {
     parser_str_unescape(dst + strlen(dst), src, len);
+}
+
+// ---------------------------------------------------------------------------------------------
+// "prints" formats
+
+namespace {
+
+/** One conversion of a format: from its '%' up to `end`, just behind the conversion character. */
+struct fmt_spec {
+    const char *end;
+    char flags[6]; /**< the distinct flags, NUL-terminated */
+    bool width_star;
+    i64 width; /**< -1: none */
+    bool prec_star;
+    i64 prec;  /**< -1: none */
+    char len;  /**< 0, 'h', or 'l' for any of ll l L Z (all 32-bit values here) */
+    char conv; /**< the conversion character; 0 at the end of the text */
+};
+
+constexpr i64 kFmtNumMax = 1000000000;
+
+/** Digits at `p` as a number that stops growing at kFmtNumMax. */
+const char *fmt_digits(const char *p, i64 *out)
+{
+    i64 v = 0;
+    for (; is_digit(*p); p++)
+        v = v < kFmtNumMax ? v * 10 + (*p - '0') : kFmtNumMax;
+    *out = v;
+    return p;
+}
+
+/** Read the conversion whose '%' is at `p`. */
+void fmt_parse(const char *p, fmt_spec *s)
+{
+    *s = {};
+    s->width = -1;
+    s->prec = -1;
+    p++;
+    size_t nflags = 0;
+    for (; *p && strchr(" #+-0", *p); p++)
+        if (!memchr(s->flags, *p, nflags) && nflags + 1 < sizeof(s->flags))
+            s->flags[nflags++] = *p;
+    if (*p == '*') {
+        s->width_star = true;
+        p++;
+    } else if (is_digit(*p)) {
+        p = fmt_digits(p, &s->width);
+    }
+    if (*p == '.') {
+        p++;
+        if (*p == '*') {
+            s->prec_star = true;
+            p++;
+        } else {
+            p = fmt_digits(p, &s->prec);
+        }
+    }
+    if (p[0] == 'l' && p[1] == 'l') {
+        s->len = 'l';
+        p += 2;
+    } else if (*p == 'h') {
+        s->len = 'h';
+        p++;
+    } else if (*p && strchr("lLZ", *p)) {
+        s->len = 'l';
+        p++;
+    }
+    s->conv = *p;
+    s->end = *p ? p + 1 : p;
+}
+
+bool fmt_is_num(const c_parser_val_t &v)
+{
+    return v.type <= C_PARSER_TYPE_U32;
+}
+
+bool fmt_is_int_conv(char c)
+{
+    return c && strchr("diouxX", c);
+}
+
+/** A conversion that takes a value; any other (but %%) is copied as text. */
+bool fmt_is_known(char c)
+{
+    return c && strchr("diouxXcsfeEpn", c);
+}
+
+/** Takes the values in order; past the last one each value is a zeroed record. */
+class fmt_values {
+  public:
+    fmt_values(const c_parser_val_t *vals, u32 count) : vals_(vals), count_(vals ? count : 0) {}
+    c_parser_val_t next()
+    {
+        return used_ < count_ ? vals_[used_++] : c_parser_val_t{};
+    }
+    i32 next_num()
+    {
+        c_parser_val_t v = next();
+        return fmt_is_num(v) ? v.val : 0;
+    }
+
+  private:
+    const c_parser_val_t *vals_;
+    u32 count_;
+    u32 used_ = 0;
+};
+
+/** Print one known conversion with its typed value into `out` (`cap` bytes); the characters written. */
+u32 fmt_one(char *out, u32 cap, const fmt_spec &s, fmt_values &vals)
+{
+    bool left = strchr(s.flags, '-') != nullptr;
+    i64 width = s.width;
+    i64 prec = s.prec;
+    if (s.width_star) {
+        i64 w = vals.next_num();
+        left = left || w < 0;
+        width = w < 0 ? -w : w;
+    }
+    if (s.prec_star) {
+        i32 p = vals.next_num();
+        prec = p < 0 ? -1 : p;
+    }
+    c_parser_val_t v = vals.next();
+    if (s.conv == 'n')
+        return 0;
+    const i64 room = i64{cap} - 1;
+    width = width > room ? room : width;
+    prec = prec > room ? room : prec;
+    char f[32];
+    int at = snprintf(f, sizeof(f), "%%%s%s", s.flags, left && !strchr(s.flags, '-') ? "-" : "");
+    if (width >= 0)
+        at += snprintf(f + at, sizeof(f) - at, "%lld", (long long)width);
+    if (prec >= 0)
+        at += snprintf(f + at, sizeof(f) - at, ".%lld", (long long)prec);
+    snprintf(f + at, sizeof(f) - at, "%s%c", fmt_is_int_conv(s.conv) ? "ll" : "", s.conv);
+    const i32 num = fmt_is_num(v) ? v.val : 0;
+    int n = 0;
+    if (s.conv == 'd' || s.conv == 'i')
+        n = snprintf(out, cap, f, s.len == 'h' ? (long long)(i16)num : (long long)num);
+    else if (fmt_is_int_conv(s.conv))
+        n = snprintf(out, cap, f, s.len == 'h' ? (unsigned long long)(u16)num : (unsigned long long)(u32)num);
+    else if (s.conv == 'c')
+        n = snprintf(out, cap, f, (int)v.val);
+    else if (s.conv == 's')
+        n = snprintf(out, cap, f, v.type == C_PARSER_TYPE_STR && v.str ? v.str : "(null)");
+    else if (s.conv == 'p')
+        n = snprintf(out, cap, f, (void *)nullptr);
+    else
+        n = snprintf(out, cap, f, 0.0);
+    if (n < 0)
+        return 0;
+    return static_cast<u32>(n) < cap ? static_cast<u32>(n) : cap - 1;
+}
+
+} // namespace
+
+void parser_fmt_check(const char *fmt, c_parser_val_t *vals, u32 count)
+{
+    if (!fmt || !vals)
+        return;
+    u32 used = 0;
+    auto clear_if = [&](bool wrong) {
+        if (wrong)
+            vals[used] = c_parser_val_t{};
+        used++;
+    };
+    for (const char *p = fmt; *p && used < count;) {
+        if (*p != '%') {
+            p++;
+            continue;
+        }
+        fmt_spec s;
+        fmt_parse(p, &s);
+        p = s.end;
+        if (!fmt_is_known(s.conv))
+            continue;
+        if (s.width_star && used < count)
+            clear_if(!fmt_is_num(vals[used]));
+        if (s.prec_star && used < count)
+            clear_if(!fmt_is_num(vals[used]));
+        if (used >= count)
+            break;
+        const c_parser_val_t &v = vals[used];
+        if (strchr("eEfp", s.conv))
+            clear_if(true);
+        else if (fmt_is_int_conv(s.conv))
+            clear_if(!fmt_is_num(v));
+        else if (s.conv == 's')
+            clear_if(v.type != C_PARSER_TYPE_STR);
+        else
+            clear_if(false);
+    }
+}
+
+u32 parser_fmt_format(char *out, u32 cap, const char *fmt, const c_parser_val_t *vals, u32 count)
+{
+    if (!out || cap == 0)
+        return 0;
+    u32 n = 0;
+    fmt_values values(vals, count);
+    for (const char *p = fmt; p && *p && n + 1 < cap;) {
+        if (*p != '%') {
+            out[n++] = *p++;
+            continue;
+        }
+        fmt_spec s;
+        fmt_parse(p, &s);
+        if (s.conv == '%') {
+            out[n++] = '%';
+        } else if (fmt_is_known(s.conv)) {
+            n += fmt_one(out + n, cap - n, s, values);
+        } else {
+            for (const char *t = p; t < s.end && n + 1 < cap; t++)
+                out[n++] = *t;
+        }
+        p = s.end;
+    }
+    out[n] = 0;
+    return n;
 }

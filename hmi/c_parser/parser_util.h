@@ -7,6 +7,7 @@
 #pragma once
 
 #include "components/utilities/qel_def.h"
+#include "hmi/c_parser/c_parser.h"
 
 /** Token codes; a single-character token (`(` `)` `{` `}` `[` `]` `,` `;` `.` `=` `+` `-` `*`
  *  `/` `%` `<` `>` `!` and the line end 10) uses the character's own code. */
@@ -77,3 +78,21 @@ i32 parser_lex_hex_bytes(parser_lex_t *lx, u8 terminator, u8 *buf, u32 max);
 void parser_str_unescape(char *dst, const char *src, u32 len);
 /** The same, appending at the end of the NUL-terminated text in `dst`. */
 void parser_str_unescape_cat(char *dst, const char *src, u32 len);
+
+/**
+ * The check of a "prints" format against its values, conversion by conversion in order (flags among
+ * blank # + - 0, a width of digits or *, a precision of . and digits or *, a length modifier ll h l L Z):
+ * a * takes a value that must be a number; e E f p clear their value; d i o u x X clear a value that is
+ * not a number; s clears one that is not a string; c takes its value unchanged; n takes one; %% none.
+ * The check ends when the `count` values are used up. A cleared value is a zeroed record (a number 0).
+ */
+void parser_fmt_check(const char *fmt, c_parser_val_t *vals, u32 count);
+/**
+ * Format `fmt` with `vals` into `out` (`cap` bytes, at least 1; always NUL-terminated, the text cut to
+ * cap - 1 characters), one conversion at a time with a value of the conversion's own type: e E f print
+ * 0.0, p a null pointer, s of a value that is not a string "(null)", integers widened from 32 bits (h
+ * keeps 16); n takes its value and writes nothing; unknown conversions are copied as text; widths and
+ * precisions are clamped to the room left; conversions past the `count` values print a zeroed record.
+ * @return the characters written, without the NUL
+ */
+u32 parser_fmt_format(char *out, u32 cap, const char *fmt, const c_parser_val_t *vals, u32 count);

@@ -4,7 +4,9 @@
  * against each row's parameter masks, and the command-event queue that is drained after every run
  * (commands that must not act in the middle of a script queue an event instead).
  *
- * This build has the first row only, "page".
+ * The 22 handlers validate their arguments themselves: a value out of range or a missing target raises a
+ * warning and the script goes on ("page" with a good id and "prints" without memory excepted). Replies
+ * go to the serial link's transmit queue, "ack" and "update" directly.
  */
 #pragma once
 
@@ -24,8 +26,16 @@
 
 /** Entries of the command-event queue. */
 #define HMI_API_EVT_NUM 10
-/** Warning of "page": no such page, or the sleep page. */
-#define HMI_API_WAR_PAGE 129
+/** Warnings of the handlers. */
+#define HMI_API_WAR_PAGE 129  /**< "page": no such page, or the sleep page */
+#define HMI_API_WAR_WID 130   /**< no widget for the first argument, or one of the wrong type */
+#define HMI_API_WAR_RANGE 131 /**< an argument out of its range */
+#define HMI_API_WAR_PLAY 132  /**< "play": no such sound, or playback did not start */
+#define HMI_API_WAR_COVX 133  /**< "covx": source and destination of the same value type */
+#define HMI_API_WAR_SELF 134  /**< "click": the widget whose code is running */
+
+/** Rows of the command table. */
+#define HMI_API_CMD_NUM 22
 
 typedef void (*hmi_api_handler_t)(c_parser_val_t args[C_PARSER_ARGS]);
 
@@ -49,5 +59,11 @@ i32 hmi_api_init(void);
 void hmi_api_deinit(void);
 /** Queue an event without waiting; 0, or -1 when the queue is full or missing (the event is lost). */
 i32 hmi_api_evt_put(const hmi_api_evt_t *evt);
-/** The "page" handler: page id (number) or page reference. */
+/** The "page" handler: page id (number) or page reference. A bad id or the sleep page warns (129) and
+ * the run goes on; otherwise the switch is queued and the run ends with the silent stop. */
 void hmi_api_page(c_parser_val_t args[C_PARSER_ARGS]);
+/** The "click" handler: widget, mode 0 (click) or 1 (press); queues a click event. */
+void hmi_api_click(c_parser_val_t args[C_PARSER_ARGS]);
+/** A widget argument's object: a number is a widget id on the finder's page, a widget or page
+ * reference its object; null for anything else. */
+struct _lv_obj_t *hmi_api_arg_wid(const c_parser_val_t *arg);

@@ -12,7 +12,9 @@
 #include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_font.h"
 #include "hmi/core/hmi_page_dis.h"
+#include "hmi/core/hmi_rtc.h"
 #include "hmi/core/hmi_screen_sleep.h"
+#include "hmi/core/hmi_sys_var.h"
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/core/hmi_var_find.h"
@@ -55,6 +57,13 @@ static int _hmi_api_init(void)
     return hmi_api_init();
 }
 
+// The system variables' finder cannot fail (a restart finds it registered, which is no failure).
+static int _hmi_sys_var_init(void)
+{
+    hmi_sys_var_init();
+    return 0;
+}
+
 // A restart finds the finder registered already, which the interpreter refuses: that is no failure.
 static int _hmi_var_find_init(void)
 {
@@ -67,6 +76,7 @@ static constexpr hmi_init_step_t s_init_steps[] = {
     {hmi_drv_init, hmi_drv_deinit, HMI_INIT_ERR_DRV},
     {_c_parser_init, c_parser_deinit, HMI_INIT_ERR_PARSER},
     {_hmi_api_init, hmi_api_deinit, HMI_INIT_ERR_API},
+    {_hmi_sys_var_init, nullptr, 0},
     {_hmi_uart_init, hmi_uart_deinit, HMI_INIT_ERR_UART},
     {_hmi_file_init, hmi_file_deinit, HMI_INIT_ERR_FILE},
     {hmi_font_init, hmi_font_deinit, HMI_INIT_ERR_FONT},
@@ -162,6 +172,7 @@ int hmi_start(u8 rotated)
 {
     _hmi_disp_rotation_apply(rotated);
     hmi_screen_sleep_init();
+    hmi_rtc_init();
     hmi_page_request(hmi_system_config_get_pid());
     hmi_screen_sleep_trig_set();
     return 0;
@@ -180,6 +191,7 @@ u32 hmi_task_handler(void)
 void hmi_stop(void)
 {
     hmi_screen_sleep_deinit();
+    hmi_rtc_deinit();
     hmi_page_free_cur();
 }
 

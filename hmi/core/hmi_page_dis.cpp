@@ -3,6 +3,7 @@
 
 #include "hmi/core/hmi_page_dis.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -73,6 +74,9 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
 // The row of ids beyond the table.
 static const hmi_wid_type_t s_empty_row = HMI_WID_EMPTY;
 
+// The rows in use: the table's, with a test's stand-in type where hmi_page_wid_type_test_set put one.
+static std::array<hmi_wid_type_t, HMI_WID_TYPE_NUM> s_rows = std::to_array(hmi_wid_type_tab);
+
 /** Longest "-pid" notice, terminator included. */
 #define HMI_PAGE_PID_MSG_LEN 51
 /** Period of the switch timer. */
@@ -136,7 +140,7 @@ int hmi_page_walk_next(hmi_page_walk_t *walk)
     const u16 entry = page->seq[walk->next];
     walk->type = (u8)(entry & 0xFFu);
     walk->global = (entry & HMI_FILE_WID_GLOBAL) != 0 ? 1 : 0;
-    walk->row = walk->type < HMI_WID_TYPE_NUM ? &hmi_wid_type_tab[walk->type] : &s_empty_row;
+    walk->row = walk->type < HMI_WID_TYPE_NUM ? &s_rows[walk->type] : &s_empty_row;
     u8 *block = (u8 *)(walk->global ? page->wid_ptr_pub : page->wid_ptr_pri);
     u32 *pos = walk->global ? &walk->pub_pos : &walk->pri_pos;
     const u32 len = walk->global ? walk->pub_size : walk->pri_size;
@@ -162,6 +166,15 @@ int hmi_page_walk_next(hmi_page_walk_t *walk)
 u8 hmi_page_row_is_built(const hmi_wid_type_t *row)
 {
     return row != nullptr && row->create != nullptr ? 1 : 0;
+}
+
+int hmi_page_wid_type_test_set(u8 type, const hmi_wid_type_t *row)
+{
+    if (type >= HMI_WID_TYPE_NUM || hmi_page_row_is_built(&hmi_wid_type_tab[type])) {
+        return -1;
+    }
+    s_rows[type] = row != nullptr ? *row : hmi_wid_type_tab[type];
+    return 0;
 }
 
 // A type not built yet is named once.
@@ -321,7 +334,7 @@ i32 hmi_page_get_shown(void)
 void hmi_page_get_wid_types(const hmi_wid_type_t **tab, i16 *count)
 {
     if (tab != nullptr) {
-        *tab = hmi_wid_type_tab;
+        *tab = s_rows.data();
     }
     if (count != nullptr) {
         *count = HMI_WID_TYPE_NUM;

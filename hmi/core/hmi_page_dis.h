@@ -92,6 +92,9 @@ void hmi_page_walk_begin_sized(hmi_page_walk_t *walk, const hmi_page_t *page, u3
 int hmi_page_walk_next(hmi_page_walk_t *walk);
 /** 1 when the row has its operations (a complete type), 0 for empty and pending rows. */
 u8 hmi_page_row_is_built(const hmi_wid_type_t *row);
+/** Tests only: use `row` for a type id whose own row is empty or pending (null: its own row again).
+ *  0, or -1 for a complete row or an id beyond the table. */
+int hmi_page_wid_type_test_set(u8 type, const hmi_wid_type_t *row);
 
 /** Set up page display: the global widgets' attr_init, the widget machinery, the 10 ms switch timer.
  * 0, or -1 (everything set up is released again). */

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -51,13 +52,13 @@ TEST(DllExports, QrEncodingIsForwardedUnchanged)
     }
 }
 
-TEST(DllExports, CompileCheckPassesEveryText)
+// Before any start-up there is no page to check against.
+TEST(DllExports, CompileCheckWithoutAPackageCannotLoadThePage)
 {
     dll_c_compile_res_t r = lib().c_compile(0, "n0.val=1\r\n", 1);
-    EXPECT_EQ(r.line, 0);
-    EXPECT_EQ(r.error, 0);
-    ASSERT_NE(r.message, nullptr);
-    EXPECT_STREQ(r.message, "");
+    EXPECT_EQ(r.line, -1);
+    EXPECT_EQ(r.error, 13);
+    EXPECT_EQ(r.message, nullptr);
 }
 
 TEST(DllExports, NullBuffersAndNoOpsAreHarmless)
@@ -400,6 +401,67 @@ TEST(DllConcurrency, ExportsFromAnotherThreadDuringCycles)
     }
     done.store(true);
     other.join();
+}
+
+} // namespace
+
+namespace {
+
+// The serial link through the loaded library: replies byte for byte, page notices on channel 2.
+std::mutex g_ch_mx;
+std::string g_ch[2];
+
+void on_ch1(const char *data, int len)
+{
+    std::lock_guard<std::mutex> lk(g_ch_mx);
+    g_ch[0].append(data, (size_t)len);
+}
+
+void on_ch2(const void *data, int len)
+{
+    std::lock_guard<std::mutex> lk(g_ch_mx);
+    g_ch[1].append(static_cast<const char *>(data), (size_t)len);
+}
+
+std::string channel(int n)
+{
+    std::lock_guard<std::mutex> lk(g_ch_mx);
+    return g_ch[n - 1];
+}
+
+bool channel_ends_with(int n, const std::string &suffix)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!channel(n).ends_with(suffix)) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
+{
+    dll::root_dir root(dll::demo_package());
+    lib().uart_send_register(on_ch1);
+    lib().uart2_send_register(on_ch2);
+    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
+    ASSERT_EQ(lib().page_dis_start(0), 0);
+    ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
+    const std::string lines = "get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\n"
+                              "page(99);\r\nget(1);\r\n";
+    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+    ASSERT_TRUE(channel_ends_with(1, "-getn:1;\r\n"));
+    EXPECT_EQ(channel(1), "-getn:7;\r\n-gets:ab;\r\n-version:V0.3.0.2;\r\nerr:1;\r\n-prints:5-ab;\r\nwar:129;\r\n"
+                          "-getn:1;\r\n");
+    dll_c_compile_res_t r = lib().c_compile(0, "foo(1);", 0);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_STREQ(r.message, "foo");
+    EXPECT_EQ(r.error, 1);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    lib().uart_send_register(nullptr);
+    lib().uart2_send_register(nullptr);
 }
 
 } // namespace

@@ -358,11 +358,17 @@ TEST_F(E2eX11, DemoClicksMoveFromPageToPageAndBack)
     click_at(100, 100);
     ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:1\r\n-pid:2\r\n"; })) << notices();
     // The box at (140, 76) 200 x 120 in yellow; outside it the picture under 60 % black.
-    auto dark = [](uint16_t c) { return lv_color_mix(lv_color_black(), lv_color_t{.full = c}, 153).full; };
+    // The blender mixes with a coarser weight than lv_color_mix: a level apart per channel at most.
+    auto dark = [](uint16_t got, uint16_t under) {
+        const lv_color_t g{.full = got};
+        const lv_color_t w = lv_color_mix(lv_color_black(), lv_color_t{.full = under}, 153);
+        return std::abs(g.ch.red - w.ch.red) <= 1 && std::abs(g.ch.green - w.ch.green) <= 1 &&
+               std::abs(g.ch.blue - w.ch.blue) <= 1 && got != under;
+    };
     ASSERT_TRUE(eventually([&] {
         const std::vector<uint16_t> f = demo_frame();
-        return f.size() == picture.size() && f[100 * DW + 200] == 0xFFE0 && f[10 * DW + 10] == dark(picture[10 * DW + 10]) &&
-               f[(DH - 1) * DW + DW - 1] == dark(picture[(DH - 1) * DW + DW - 1]);
+        return f.size() == picture.size() && f[100 * DW + 200] == 0xFFE0 && dark(f[10 * DW + 10], picture[10 * DW + 10]) &&
+               dark(f[(DH - 1) * DW + DW - 1], picture[(DH - 1) * DW + DW - 1]);
     }));
     // A click outside the box reaches the overlay's catcher: page 0 again, blue.
     click_at(20, 20);

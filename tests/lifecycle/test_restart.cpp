@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,8 +13,12 @@
 #include <thread>
 
 #include "board/pc/dll_api/dll_main.h"
+#include "components/utilities/mem/qel_mem.h"
 #include "support/pkg_writer.h"
+#include "support/page_wait.h"
 #include "support/temp_root.h"
+#include "support/wait.h"
+#include "support/uart_capture.h"
 
 namespace {
 
@@ -48,6 +53,15 @@ bool wait_count(const std::string &needle, size_t n)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Blocks in use once the refresh thread has shown the start page after a restart and the screen it
+// replaced is gone (the bytes depend on
+// where the blocks land, the blocks do not).
+uint32_t blocks_when_shown()
+{
+    EXPECT_TRUE(wait_until([] { return page_settled(0); }, 30));
+    return qel_mem_get_block_count();
 }
 
 size_t entries(const char *path)
@@ -86,14 +100,14 @@ TEST_F(Restart, RepeatedRestartsLeakNothing)
 {
     dll_main_request_restart();
     ASSERT_TRUE(wait_count("restart done", 1));
-    const uint32_t mem = dll_get_mem_remain_size();
+    const uint32_t blocks = blocks_when_shown();
     const size_t fds = entries("/proc/self/fd");
     const size_t threads = entries("/proc/self/task");
     for (size_t i = 2; i <= 201; i++) {
         dll_main_request_restart();
         ASSERT_TRUE(wait_count("restart done", i)) << i;
     }
-    EXPECT_EQ(dll_get_mem_remain_size(), mem);
+    EXPECT_EQ(blocks_when_shown(), blocks);
     EXPECT_EQ(entries("/proc/self/fd"), fds);
     EXPECT_EQ(entries("/proc/self/task"), threads);
 }
@@ -129,6 +143,94 @@ TEST_F(Restart, HostInitDuringRestarts)
         dll_page_dis_start(0);
     }
     EXPECT_EQ(dll_main_destroy(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The "reset" command over the serial link: the runtime comes back with the start page and answers.
+class ResetCommand : public Restart {
+  protected:
+    void SetUp() override
+    {
+        uart_capture::clear();
+        dll_uart_send_register(uart_capture::ch1);
+        dll_uart2_send_register(uart_capture::ch2);
+        Restart::SetUp();
+        ASSERT_TRUE(uart_capture::wait_for("-pid:0\r\n", 2));
+    }
+    void TearDown() override
+    {
+        Restart::TearDown();
+        dll_uart_send_register(nullptr);
+        dll_uart2_send_register(nullptr);
+    }
+    static void send(const std::string &line)
+    {
+        const std::string bytes = line + "\r\n";
+        dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
+    }
+    // One reset: the start page is announced again, then a line answers.
+    static bool reset_once(int n)
+    {
+        uart_capture::clear();
+        send("reset();");
+        if (!wait_count("restart done", (size_t)n) || !uart_capture::wait_for("-pid:0\r\n", 2)) {
+            return false;
+        }
+        send("get(1);");
+        return uart_capture::wait_for("-getn:1;\r\n");
+    }
+};
+
+TEST_F(ResetCommand, ResetShowsTheStartPageAgainAndAnswers)
+{
+    ASSERT_TRUE(reset_once(1));
+    EXPECT_EQ(uart_capture::text(2), "-pid:0\r\n");
+}
+
+// The pool is compared by its blocks in use: where a start-up's blocks land (and so the bytes their
+// headers and the grown ones take) differs from one start-up to the next.
+TEST_F(ResetCommand, ResetsKeepPoolFilesAndThreads)
+{
+    ASSERT_TRUE(reset_once(1));
+    ASSERT_TRUE(reset_once(2));
+    const uint32_t blocks = qel_mem_get_block_count();
+    const size_t fds = entries("/proc/self/fd");
+    const size_t threads = entries("/proc/self/task");
+    for (int i = 3; i <= 52; i++) {
+        ASSERT_TRUE(reset_once(i)) << i;
+    }
+    // The refresh thread may be inside a step that allocates for a moment.
+    EXPECT_TRUE(wait_until([&] { return qel_mem_get_block_count() == blocks; }, 10));
+    EXPECT_EQ(entries("/proc/self/fd"), fds);
+    EXPECT_EQ(entries("/proc/self/task"), threads);
+}
+
+// Bytes keep coming from a host thread while the restarts tear the link down and set it up again.
+TEST_F(ResetCommand, BytesAcrossRestarts)
+{
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        while (!stop.load()) {
+            send("get(2);");
+        }
+    });
+    for (int i = 1; i <= 20; i++) {
+        dll_main_request_restart();
+        ASSERT_TRUE(wait_count("restart done", (size_t)i)) << i;
+    }
+    stop.store(true);
+    host.join();
+    // The flood filled the receive queue (bytes were dropped, lines cut): a line gets through once it
+    // has drained.
+    EXPECT_TRUE(wait_until(
+        [] {
+            send("get(1);");
+            return uart_capture::text().find("-getn:1;\r\n") != std::string::npos;
+        },
+        60, 200));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(ApiPage, APageRequestEndsTheRunAndTheSwitchFollows)
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:2\r\n-pid:1\r\n");
 }
 
-// No such page: warning 129, no switch; the run still ends there.
+// No such page: warning 129, no switch; the run goes on.
 TEST_F(ApiPage, AnUnknownPageIsAWarning)
 {
     EXPECT_EQ(run_line("page(3); p0.bg.color = 9;"), 0);
@@ -72,7 +72,8 @@ TEST_F(ApiPage, AnUnknownPageIsAWarning)
     EXPECT_EQ(pagetest::warnings, (std::vector<i32>{HMI_API_WAR_PAGE, HMI_API_WAR_PAGE}));
     run(30);
     EXPECT_EQ(channel2, "-pid:0\r\n");
-    EXPECT_EQ(at(frame(), 5, 5), 1);
+    // The warned line goes on: its assignment took effect.
+    EXPECT_EQ(at(frame(), 5, 5), 9);
 }
 
 // The event queue holds ten events; the eleventh is lost.

@@ -1,6 +1,7 @@
 /**
  * @file c_compile.h
- * The compile check the designer runs on a widget's event code, and the page it keeps loaded for it.
+ * The compile check the designer runs on a widget's event code, and the page it keeps loaded for it in
+ * a record of its own (never the page on screen).
  */
 #pragma once
 
@@ -13,9 +14,11 @@ typedef struct {
     int error;
 } dll_c_compile_res_t;
 
-/** Check `code` in the scope of page `page_id` and widget `widget_id`. */
+/** Check `code` (null counts as the empty text) in the scope of page `page_id` and widget `widget_id`,
+ * under the global HMI lock. The message stays valid until the next check; a page that cannot be
+ * loaded gives {-1, null, 13} and leaves the cached page as it was. */
 extern "C" dll_c_compile_res_t dll_c_compile(int page_id, const char *code, uint8_t widget_id);
-/** Forget the cached page without freeing it (after a successful start-up). */
+/** Free the cached page (after a successful start-up; the tear-down freed it already). */
 void c_compile_cache_reset(void);
-/** Forget the cached page and free it (tear-down). */
+/** Free the cached page (tear-down, before the package reader goes). */
 void c_compile_deinit(void);

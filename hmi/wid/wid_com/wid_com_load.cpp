@@ -25,3 +25,20 @@ void wid_com_load_var_set(lv_obj_t *obj, void *group, void *changed_field)
         wid_com_attr_clamp(wid_com_load_tab, WID_TAB_LEN(wid_com_load_tab), group);
     }
 }
+
+void wid_com_load_move(lv_obj_t *obj, lv_point_t from, lv_point_t to, const wid_load_t *load)
+{
+    (void)load;
+    if (obj == nullptr || (from.x == to.x && from.y == to.y)) {
+        return;
+    }
+    lv_obj_set_pos(obj, to.x, to.y);
+    // Every visible widget's record has its coordinates right after the base group.
+    u8 *attr = static_cast<u8 *>(lv_obj_get_user_data(obj));
+    if (attr != nullptr) {
+        lv_obj_update_layout(obj);
+        wid_coord_t *coord = reinterpret_cast<wid_coord_t *>(attr + sizeof(wid_base_attr_t));
+        coord->x = (i16)lv_obj_get_x(obj);
+        coord->y = (i16)lv_obj_get_y(obj);
+    }
+}

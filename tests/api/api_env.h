@@ -1,0 +1,172 @@
+/**
+ * @file api_env.h
+ * The runtime in-process on a package with probe widgets, driven through the exports as a host does:
+ * lines go in through dll_uart_recv, both channels' bytes are recorded. Sound, video, backlight, clock
+ * and beeper are recording fakes.
+ *
+ * Page 0 "page0": p1 (id 1, val 0..1000, txt of 32), p2 (id 2), cb (id 3, the probe in row 3) and ch
+ * (id 4, the probe in row 8); page 1 "page1": the global probe g1 (id 1); page 2 the sleep page "sleep"
+ * with the probe s1 (id 1).
+ * Sound 3 exists.
+ */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "board/pc/dll_api/dll_main.h"
+#include "support/fake_devs.h"
+#include "support/pkg_writer.h"
+#include "support/probe_wid.h"
+#include "support/temp_root.h"
+#include "support/uart_capture.h"
+#include "support/wait.h"
+#include "hmi/core/hmi_page_dis.h"
+#include "hmi/port/hmi_os.h"
+
+namespace api_env {
+
+/** Widget codes a test may set before the package is written. */
+struct codes {
+    std::string p1_click = "prints(\"c1\");";
+    std::string p1_press = "prints(\"p1\");";
+    std::string p2_click = "prints(\"k\");";
+    std::string cb_value = "get(cb.val);";
+    std::string sleep_enter = "prints(\"enter\");";
+    std::string sleep_exit = "prints(\"exit\");";
+    uint8_t sleep_trig = 3;
+    uint16_t sleep_time = 65535;
+    uint8_t sleep_bl = 30;
+    uint8_t start_page = 0;
+};
+
+pkgw::package package(const codes &c = {});
+
+class Runtime : public testing::Test {
+  protected:
+    /** The package the suite runs on; a fixture may change the codes. */
+    virtual codes package_codes() const
+    {
+        return {};
+    }
+    void SetUp() override;
+    void TearDown() override;
+
+    /** Run one line (CR LF added) and return channel 1's bytes up to a marker reply sent after it. */
+    static std::string run(const std::string &line);
+    /** Feed a line (CR LF added) without waiting. */
+    static void feed(const std::string &line);
+    /** Wait until page `id` is announced on channel 2 (since the last clear). */
+    static bool wait_page(int id);
+    /** Show page 0 again when another one is shown. */
+    static void back_to_page0();
+
+    std::string root_;
+    std::unique_ptr<probe::row_scope> rows_[3];
+};
+
+namespace detail {
+
+inline constexpr char kMarker[] = "get(987654);";
+inline constexpr char kMarkerReply[] = "-getn:987654;\r\n";
+
+} // namespace detail
+
+inline pkgw::package package(const codes &c)
+{
+    pkgw::package p = pkgw::minimal();
+    p.sounds.push_back({.id = 3, .type = 0, .data = pkgw::bytes(64, 0)});
+    pkgw::page_rec page0;
+    page0.name = "page0";
+    p.pages[0].widgets = {pkgw::page_record(page0)};
+    p.pages[0].widgets.push_back(
+        probe::record({.name = "p1", .id = 1, .txt = "12345", .click_code = c.p1_click, .press_code = c.p1_press}));
+    p.pages[0].widgets.push_back(probe::record({.name = "p2", .id = 2, .x = 60, .click_code = c.p2_click}));
+    p.pages[0].widgets.push_back(probe::record({.name = "cb", .id = 3, .x = 110, .value_code = c.cb_value, .row = 3}));
+    p.pages[0].widgets.push_back(probe::record({.name = "ch", .id = 4, .x = 160, .row = 8}));
+    pkgw::page_rec page1;
+    page1.name = "page1";
+    p.pages.push_back(
+        {.widgets = {pkgw::page_record(page1), probe::record({.name = "g1", .id = 1, .val = 7, .global = true})}});
+    pkgw::screen_rec sleep;
+    sleep.enter_code = c.sleep_enter;
+    sleep.exit_code = c.sleep_exit;
+    sleep.trig = c.sleep_trig;
+    sleep.time = c.sleep_time;
+    sleep.bl = c.sleep_bl;
+    p.pages.push_back({.widgets = {pkgw::screen_record(sleep), probe::record({.name = "s1", .id = 1})}});
+    p.cfg.pid = c.start_page;
+    return p;
+}
+
+inline void Runtime::SetUp()
+{
+    rows_[0] = std::make_unique<probe::row_scope>(probe::kRow);
+    rows_[1] = std::make_unique<probe::row_scope>(3);
+    rows_[2] = std::make_unique<probe::row_scope>(8);
+    for (auto &r : rows_) {
+        ASSERT_TRUE(r->ok());
+    }
+    root_ = temp_lib_root("hmisim-api");
+    ASSERT_TRUE(package(package_codes()).write(root_ + "/Debug/pack.zq"));
+    uart_capture::clear();
+    dll_uart_send_register(uart_capture::ch1);
+    dll_uart2_send_register(uart_capture::ch2);
+    ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
+    fake_devs::install();
+    dll_page_dis_start(0);
+    if (package_codes().start_page == 0) {
+        ASSERT_TRUE(wait_page(0));
+    }
+    uart_capture::clear();
+}
+
+inline void Runtime::TearDown()
+{
+    fake_devs::uninstall();
+    dll_main_destroy();
+    dll_uart_send_register(nullptr);
+    dll_uart2_send_register(nullptr);
+    for (auto &r : rows_) {
+        r.reset();
+    }
+    std::filesystem::remove_all(root_);
+}
+
+inline void Runtime::feed(const std::string &line)
+{
+    const std::string bytes = line + "\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
+}
+
+inline std::string Runtime::run(const std::string &line)
+{
+    uart_capture::clear();
+    feed(line);
+    feed(detail::kMarker);
+    EXPECT_TRUE(uart_capture::wait_for(detail::kMarkerReply)) << line;
+    std::string text = uart_capture::text();
+    return text.substr(0, text.find(detail::kMarkerReply));
+}
+
+inline bool Runtime::wait_page(int id)
+{
+    return uart_capture::wait_for("-pid:" + std::to_string(id) + "\r\n", 2);
+}
+
+inline void Runtime::back_to_page0()
+{
+    hmi_os_thread_lock();
+    const i32 shown = hmi_page_get_shown();
+    hmi_os_thread_unlock();
+    if (shown != 0) {
+        uart_capture::clear();
+        feed("page(0);");
+        EXPECT_TRUE(wait_page(0));
+    }
+}
+
+} // namespace api_env
