@@ -16,6 +16,7 @@
 #include "components/utilities/mem/qel_mem.h"
 #include "hmi/c_parser/c_parser.h"
 #include "hmi/core/hmi_file.h"
+#include "hmi/core/hmi_font.h"
 #include "hmi/port/hmi_beep.h"
 #include "hmi/wid/wid_com/wid_com_attr.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -102,6 +103,11 @@ class WidEnv : public testing::Test {
     {
         return {};
     }
+    /** Project fonts of the package, loaded at set-up. */
+    virtual std::vector<pkgw::font> fonts() const
+    {
+        return {};
+    }
 
     void SetUp() override
     {
@@ -116,6 +122,7 @@ class WidEnv : public testing::Test {
         p.width = W;
         p.height = H;
         p.pictures = pictures();
+        p.fonts = fonts();
         pkgw::widget holder{.type = 1, .global = false, .attr = pkgw::bytes(8 * texts().size() + 8)};
         for (size_t i = 0; i < texts().size(); i++) {
             holder.texts.push_back({.at = 8 * i, .text = texts()[i]});
@@ -124,6 +131,7 @@ class WidEnv : public testing::Test {
         pkgw::layout where;
         fakes::mem_flash_install(p.build(&where));
         ASSERT_EQ(hmi_file_init("pack_sim.zq"), 0);
+        ASSERT_EQ(hmi_font_init(), 0);
         text_ofs_ = where.pages[0].text_ofs;
 
         // LVGL and the port's display live for the whole program: the port keeps its display across
@@ -158,6 +166,7 @@ class WidEnv : public testing::Test {
         lvgl_port_indev_deinit();
         board_dev_clear();
         c_parser_deinit();
+        hmi_font_deinit();
         hmi_file_deinit();
     }
 

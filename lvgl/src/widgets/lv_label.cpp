@@ -292,6 +292,9 @@ void lv_label_get_letter_pos(const lv_obj_t *obj, uint32_t char_id, lv_point_t *
     }
 
     lv_coord_t x = lv_txt_get_width(&txt[line_start], byte_id - line_start, g.font, g.letter_space, g.flag);
+    /* The measured width drops the last letter's space; the letter starts after it. */
+    if (byte_id != line_start)
+        x = (lv_coord_t)(x + g.letter_space);
     x = (lv_coord_t)(x + line_x_ofs(g, line_width(&txt[line_start], new_line_start - line_start, g)));
     pos->x = x;
     pos->y = y;
