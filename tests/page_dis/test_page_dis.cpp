@@ -10,6 +10,7 @@
 namespace {
 
 using pagetest::channel2;
+using pagetest::touch;
 using pagetest::PageEnv;
 
 class PageDis : public PageEnv {};
@@ -442,6 +443,48 @@ TEST_F(PageDis, SwipeHandlersBuildAndCommitTheNeighbour)
     EXPECT_EQ(hmi_page_get_cur()->id, 0);
     lv_event_send(slide, LV_EVENT_SCROLL_END, nullptr);
     run(30);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:1\r\n");
+    EXPECT_EQ(hmi_page_get_cur()->id, 1);
+    EXPECT_EQ(at(frame(), 5, 5), 0x2222);
+    EXPECT_EQ(screens().size(), 1u);
+}
+
+// Real swipes on the container: past half the neighbour page becomes current and is announced; a swipe
+// back released half-way builds the current page again.
+TEST_F(PageDis, SwipeBetweenTwoPages)
+{
+    pkgw::package p = package();
+    pkgw::page_rec r0 = page_rec("p0");
+    r0.rid = 1;
+    r0.bg = 0x1111;
+    pkgw::page_rec r1 = page_rec("p1");
+    r1.lid = 0;
+    r1.bg = 0x2222;
+    p.pages.push_back(page_of(r0));
+    p.pages.push_back(page_of(r1));
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    ASSERT_EQ(channel2, "-pid:0\r\n");
+    auto swipe = [&](lv_coord_t x0, lv_coord_t dx, int steps) {
+        touch = {true, x0, H / 2};
+        run(30);
+        for (int i = 0; i < steps; i++) {
+            touch.x = (lv_coord_t)(touch.x + dx);
+            run(30);
+        }
+        run(90);
+        touch.pressed = false;
+        run(600);
+    };
+    swipe(W - 10, -15, 7);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n");
+    EXPECT_EQ(hmi_page_get_shown(), 1);
+    EXPECT_EQ(hmi_page_get_cur()->id, 1);
+    EXPECT_EQ(at(frame(), 5, 5), 0x2222);
+    lv_obj_t *slide = lv_obj_get_child(lv_scr_act(), 0);
+    ASSERT_TRUE(lv_obj_check_type(slide, &lv_wid_slide_class));
+    EXPECT_EQ(((lv_wid_slide_t *)slide)->dirs, LV_DIR_LEFT);
+    swipe(10, 15, 2);
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:1\r\n");
     EXPECT_EQ(hmi_page_get_cur()->id, 1);
     EXPECT_EQ(at(frame(), 5, 5), 0x2222);
