@@ -313,6 +313,24 @@ TEST_F(Slide, HalfWayReturnsToTheCentre)
     EXPECT_EQ(lv_obj_get_scroll_dir(scroller(slide)), LV_DIR_HOR);
 }
 
+// The owner replacing the tiles while the snap runs stops the snap with its scroll end: the scroll ends
+// there, on the centre, without the mask.
+TEST_F(Slide, TilesReplacedDuringTheSnapEndTheScroll)
+{
+    lv_obj_t *slide = make(0x18);
+    auto *s = (lv_wid_slide_t *)slide;
+    drag(180, 60, -20, 0, 3);
+    read(false, 0, 0);
+    ASSERT_NE(s->mask, nullptr);
+    lv_wid_slide_set_tiles(slide, LV_WID_SLIDE_F_RIGHT);
+    EXPECT_EQ(s->mask, nullptr);
+    EXPECT_EQ(s->pending, LV_DIR_RIGHT);
+    EXPECT_EQ(lv_obj_get_scroll_dir(scroller(slide)), LV_DIR_RIGHT);
+    release();
+    EXPECT_EQ(scroll_pos(slide).x, 0);
+    EXPECT_EQ(frame_px(20, 20).full, kCentre.full);
+}
+
 // The darkening layer: black at 153 over the page during the drag only, never with the mask off.
 TEST_F(Slide, MaskDarkensDuringTheDragOnly)
 {

@@ -7,6 +7,7 @@ static void lv_wid_slide_constructor(const lv_obj_class_t *class_p, lv_obj_t *ob
 static void _slide_tiles_make(lv_wid_slide_t *s, u8 flags);
 static void _slide_layout(lv_wid_slide_t *s);
 static void _slide_scroller_event_cb(lv_event_t *e);
+static void _slide_end_if_idle(lv_wid_slide_t *s);
 
 const lv_obj_class_t lv_wid_slide_class = {
     .base_class = &lv_obj_class,
@@ -164,6 +165,7 @@ void lv_wid_slide_set_tiles(lv_obj_t *slide, u8 flags)
         }
     }
     _slide_tiles_make(s, flags);
+    _slide_end_if_idle(s);
 }
 
 void lv_wid_slide_set_mask(lv_obj_t *slide, u8 on)
@@ -402,4 +404,28 @@ static void _slide_scroller_event_cb(lv_event_t *e)
         default:
             break;
     }
+}
+
+// Whether a device drags the scroller or a scroll animation moves it.
+static bool _slide_scrolling(lv_obj_t *scroller)
+{
+    for (lv_indev_t *i = lv_indev_get_next(NULL); i != NULL; i = lv_indev_get_next(i)) {
+        if (i->proc.types.pointer.scroll_obj == scroller) {
+            return true;
+        }
+    }
+    return _lv_obj_scroll_anim_running(scroller);
+}
+
+// Tiles replaced while the snap ran: the jump to the centre stopped it, and with it the scroll end that
+// would have cleaned up. The scroll ends here: the mask goes, directions and pending are dirs again.
+static void _slide_end_if_idle(lv_wid_slide_t *s)
+{
+    lv_obj_t *scroller = _slide_scroller(s);
+    if (scroller == NULL || s->mask == NULL || _slide_scrolling(scroller)) {
+        return;
+    }
+    lv_obj_del(s->mask);
+    lv_obj_set_scroll_dir(scroller, s->dirs);
+    s->pending = s->dirs;
 }
