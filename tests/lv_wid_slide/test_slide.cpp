@@ -331,6 +331,27 @@ TEST_F(Slide, TilesReplacedDuringTheSnapEndTheScroll)
     EXPECT_EQ(frame_px(20, 20).full, kCentre.full);
 }
 
+// A press while the page is darkened reaches the page under the mask.
+TEST_F(Slide, PressesGoThroughTheMask)
+{
+    lv_obj_t *slide = make(0x18);
+    lv_obj_t *centre = lv_wid_slide_get_tile(slide, LV_WID_SLIDE_CENTER);
+    lv_obj_t *widget = lv_obj_create(centre);
+    lv_obj_set_size(widget, W, H);
+    lv_obj_update_layout(slide);
+    static int pressed;
+    pressed = 0;
+    lv_obj_add_event_cb(widget, [](lv_event_t *e) { pressed += lv_event_get_code(e) == LV_EVENT_PRESSED; }, LV_EVENT_ALL, nullptr);
+    drag(180, 60, -20, 0, 3);
+    EXPECT_EQ(pressed, 1);
+    read(false, 0, 0);
+    ASSERT_NE(((lv_wid_slide_t *)slide)->mask, nullptr);
+    read(true, 20, 20);
+    EXPECT_EQ(pressed, 2);
+    release();
+    EXPECT_EQ(((lv_wid_slide_t *)slide)->mask, nullptr);
+}
+
 // The darkening layer: black at 153 over the page during the drag only, never with the mask off.
 TEST_F(Slide, MaskDarkensDuringTheDragOnly)
 {

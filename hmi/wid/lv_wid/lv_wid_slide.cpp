@@ -236,6 +236,9 @@ static void _slide_mask_create(lv_wid_slide_t *s)
     lv_obj_set_size(mask, lv_disp_get_hor_res(NULL), lv_disp_get_ver_res(NULL));
     lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
     lv_obj_set_style_bg_opa(mask, 153, 0);
+    // Presses go through to the page: a pressed mask would be focused, scrolled into view, and so end
+    // the scroll that deletes it while its own event runs.
+    lv_obj_clear_flag(mask, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_add_event_cb(mask, _slide_mask_del_cb, LV_EVENT_DELETE, s);
     s->mask = mask;
 }
