@@ -10,9 +10,28 @@
 namespace {
 
 using pagetest::channel2;
+using pagetest::touch;
 using pagetest::PageEnv;
 
-class PageDis : public PageEnv {};
+class PageDis : public PageEnv {
+  protected:
+    // Page 0 (0x1111) and page 1 (0x2222), each the other's right and left neighbour; page 1's top
+    // neighbour names no page.
+    static pkgw::package neighbour_pages()
+    {
+        pkgw::package p = package();
+        pkgw::page_rec r0 = page_rec("p0");
+        r0.rid = 1;
+        r0.bg = 0x1111;
+        pkgw::page_rec r1 = page_rec("p1");
+        r1.lid = 0;
+        r1.tid = 9;
+        r1.bg = 0x2222;
+        p.pages.push_back(page_of(r0));
+        p.pages.push_back(page_of(r1));
+        return p;
+    }
+};
 
 // The rows by id: name, record size, visual flag, and whether the type is complete.
 TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
@@ -182,7 +201,7 @@ class PageDisOrder : public PageDis {
         notices.clear();
         hmi_uart2_set_send_cb(notice_cb);
     }
-    pkgw::package order_package(uint16_t time = 0)
+    pkgw::package order_package(uint16_t time = 0, uint8_t type = 1)
     {
         pkgw::package p = package();
         pkgw::page_rec a = page_rec("acc");
@@ -194,7 +213,7 @@ class PageDisOrder : public PageDis {
             r.load_code = step(1);
             r.loaded_code = step(2);
             r.leave_code = step(3);
-            r.load_type = time != 0 ? 1 : 0;
+            r.load_type = time != 0 ? type : 0;
             r.load_time = time;
             p.pages.push_back(page_of(r));
         }
@@ -241,6 +260,41 @@ TEST_F(PageDisOrder, TwoRequestsWithinOnePendingLoadAnnounceOnlyTheSecond)
     EXPECT_EQ(acc(), (u16)((((before * 5 + 3) * 5 + 1) * 5 + 3) * 5 + 1) * 5 + 2);
     EXPECT_EQ(screens().size(), 1u);
     EXPECT_EQ(hmi_page_get_shown(), 3);
+}
+
+// A second request before a pushing effect's first step: the first load is finished at once, silently;
+// the second page's loaded code runs once, after its own effect, and only it is announced.
+TEST_F(PageDisOrder, ASecondRequestBeforeTheFirstStepAnnouncesOnlyTheSecond)
+{
+    ASSERT_EQ(load(order_package(100, 12)), 0);
+    show(1, 300);
+    notices.clear();
+    const u16 before = acc();
+    // A running animation keeps the animation timer on its period, so a load waits for its next step.
+    static int ticker;
+    lv_anim_t t;
+    lv_anim_init(&t);
+    lv_anim_set_var(&t, &ticker);
+    lv_anim_set_exec_cb(&t, [](void *, int32_t) {});
+    lv_anim_set_values(&t, 0, 1000);
+    lv_anim_set_time(&t, 10000);
+    lv_anim_start(&t);
+    hmi_page_request(2);
+    lv_disp_t *d = lv_disp_get_default();
+    for (int i = 0; i < 40 && (d->scr_to_load == nullptr || d->scr_to_load == d->act_scr); i++) {
+        run(5);
+    }
+    ASSERT_NE(d->scr_to_load, nullptr);
+    ASSERT_NE(d->scr_to_load, d->act_scr); // built and loading, its first step not run
+    hmi_page_request(3);
+    run(60);
+    EXPECT_TRUE(notices.empty());
+    run(200);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, "-pid:3\r\n");
+    EXPECT_EQ(acc(), (u16)((((before * 5 + 3) * 5 + 1) * 5 + 3) * 5 + 1) * 5 + 2);
+    EXPECT_EQ(screens().size(), 1u);
+    EXPECT_EQ(lv_obj_get_x(lv_scr_act()), 0);
 }
 
 // Requests beyond the pages, and 255, are dropped; the last of several requests wins.
@@ -405,21 +459,11 @@ TEST_F(PageDis, GlobalRecordsSurviveSwitches)
     EXPECT_EQ(at(frame(), 5, 5), 104);
 }
 
-// The swipe handlers, driven by hand on the stand-in container: the tile callback builds the neighbour
-// into its tile, a completed swipe makes it current and announces it, a swipe back rebuilds the page.
+// The swipe handlers, driven by hand on the container: the tile callback builds the neighbour into its
+// tile, a completed swipe makes it current and announces it, a swipe back rebuilds the page.
 TEST_F(PageDis, SwipeHandlersBuildAndCommitTheNeighbour)
 {
-    pkgw::package p = package();
-    pkgw::page_rec r0 = page_rec("p0");
-    r0.rid = 1;
-    r0.bg = 0x1111;
-    pkgw::page_rec r1 = page_rec("p1");
-    r1.lid = 0;
-    r1.tid = 9; // no such page: no tile
-    r1.bg = 0x2222;
-    p.pages.push_back(page_of(r0));
-    p.pages.push_back(page_of(r1));
-    ASSERT_EQ(load(p), 0);
+    ASSERT_EQ(load(neighbour_pages()), 0);
     show(0);
     lv_obj_t *slide = lv_obj_get_child(lv_scr_act(), 0);
     ASSERT_TRUE(lv_obj_check_type(slide, &lv_wid_slide_class));
@@ -442,6 +486,39 @@ TEST_F(PageDis, SwipeHandlersBuildAndCommitTheNeighbour)
     EXPECT_EQ(hmi_page_get_cur()->id, 0);
     lv_event_send(slide, LV_EVENT_SCROLL_END, nullptr);
     run(30);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:1\r\n");
+    EXPECT_EQ(hmi_page_get_cur()->id, 1);
+    EXPECT_EQ(at(frame(), 5, 5), 0x2222);
+    EXPECT_EQ(screens().size(), 1u);
+}
+
+// Real swipes on the container: past half the neighbour page becomes current and is announced; a swipe
+// back released half-way builds the current page again.
+TEST_F(PageDis, SwipeBetweenTwoPages)
+{
+    ASSERT_EQ(load(neighbour_pages()), 0);
+    show(0);
+    ASSERT_EQ(channel2, "-pid:0\r\n");
+    auto swipe = [&](lv_coord_t x0, lv_coord_t dx, int steps) {
+        touch = {true, x0, H / 2};
+        run(30);
+        for (int i = 0; i < steps; i++) {
+            touch.x = (lv_coord_t)(touch.x + dx);
+            run(30);
+        }
+        run(90);
+        touch.pressed = false;
+        run(600);
+    };
+    swipe(W - 10, -15, 7);
+    EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n");
+    EXPECT_EQ(hmi_page_get_shown(), 1);
+    EXPECT_EQ(hmi_page_get_cur()->id, 1);
+    EXPECT_EQ(at(frame(), 5, 5), 0x2222);
+    lv_obj_t *slide = lv_obj_get_child(lv_scr_act(), 0);
+    ASSERT_TRUE(lv_obj_check_type(slide, &lv_wid_slide_class));
+    EXPECT_EQ(((lv_wid_slide_t *)slide)->dirs, LV_DIR_LEFT);
+    swipe(10, 15, 2);
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:1\r\n-pid:1\r\n");
     EXPECT_EQ(hmi_page_get_cur()->id, 1);
     EXPECT_EQ(at(frame(), 5, 5), 0x2222);

@@ -1,4 +1,4 @@
-// The page-slide container: tiles and their layout.
+// The page-slide container: tiles, their layout, and the drag between them.
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 
 #define MY_CLASS &lv_wid_slide_class
@@ -6,6 +6,8 @@
 static void lv_wid_slide_constructor(const lv_obj_class_t *class_p, lv_obj_t *obj);
 static void _slide_tiles_make(lv_wid_slide_t *s, u8 flags);
 static void _slide_layout(lv_wid_slide_t *s);
+static void _slide_scroller_event_cb(lv_event_t *e);
+static void _slide_end_if_idle(lv_wid_slide_t *s);
 
 const lv_obj_class_t lv_wid_slide_class = {
     .base_class = &lv_obj_class,
@@ -73,6 +75,7 @@ static void lv_wid_slide_constructor(const lv_obj_class_t *, lv_obj_t *obj)
     }
     lv_obj_remove_style_all(scroller);
     lv_obj_set_size(scroller, LV_PCT(100), LV_PCT(100));
+    lv_obj_add_event_cb(scroller, _slide_scroller_event_cb, LV_EVENT_ALL, NULL);
     lv_obj_set_scrollbar_mode(scroller, LV_SCROLLBAR_MODE_OFF);
     lv_obj_set_scroll_snap_x(scroller, LV_SCROLL_SNAP_CENTER);
     lv_obj_set_scroll_snap_y(scroller, LV_SCROLL_SNAP_CENTER);
@@ -94,8 +97,8 @@ static lv_obj_t *_slide_tile_create(lv_obj_t *scroller)
     return tile;
 }
 
-// The centre when missing, then the neighbours the flags ask for; dirs follows the tiles made. The
-// scroller scrolls nowhere in this build.
+// The centre when missing, then the neighbours the flags ask for; dirs follows the tiles made and is
+// where the scroller may scroll.
 static void _slide_tiles_make(lv_wid_slide_t *s, u8 flags)
 {
     lv_obj_t *scroller = _slide_scroller(s);
@@ -114,7 +117,7 @@ static void _slide_tiles_make(lv_wid_slide_t *s, u8 flags)
             s->dirs |= n.dir;
         }
     }
-    lv_obj_set_scroll_dir(scroller, LV_DIR_NONE);
+    lv_obj_set_scroll_dir(scroller, s->dirs);
     _slide_layout(s);
 }
 
@@ -162,6 +165,7 @@ void lv_wid_slide_set_tiles(lv_obj_t *slide, u8 flags)
         }
     }
     _slide_tiles_make(s, flags);
+    _slide_end_if_idle(s);
 }
 
 void lv_wid_slide_set_mask(lv_obj_t *slide, u8 on)
@@ -197,4 +201,234 @@ void _lv_wid_slide_commit(lv_obj_t *slide, u8 target)
     s->target = 0;
     s->dirs = 0;
     _slide_layout(s);
+}
+
+// The scroll position that shows the centre tile.
+static lv_point_t _slide_centre_pos(const lv_wid_slide_t *s)
+{
+    lv_point_t p;
+    p.x = s->tiles[LV_WID_SLIDE_LEFT] != NULL ? lv_disp_get_hor_res(NULL) : 0;
+    p.y = s->tiles[LV_WID_SLIDE_TOP] != NULL ? lv_disp_get_ver_res(NULL) : 0;
+    return p;
+}
+
+// The mask forgets itself wherever it goes (with the centre tile, or the whole container).
+static void _slide_mask_del_cb(lv_event_t *e)
+{
+    lv_wid_slide_t *s = (lv_wid_slide_t *)lv_event_get_user_data(e);
+    if (s->mask == lv_event_get_target(e)) {
+        s->mask = NULL;
+    }
+}
+
+// The darkening layer over the centre tile's page.
+static void _slide_mask_create(lv_wid_slide_t *s)
+{
+    lv_obj_t *centre = s->tiles[LV_WID_SLIDE_CENTER];
+    if (s->mask_on != 1 || s->mask != NULL || centre == NULL) {
+        return;
+    }
+    lv_obj_t *mask = lv_obj_create(centre);
+    if (mask == NULL) {
+        return;
+    }
+    lv_obj_remove_style_all(mask);
+    lv_obj_set_size(mask, lv_disp_get_hor_res(NULL), lv_disp_get_ver_res(NULL));
+    lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(mask, 153, 0);
+    // Presses go through to the page: a pressed mask would be focused, scrolled into view, and so end
+    // the scroll that deletes it while its own event runs.
+    lv_obj_clear_flag(mask, LV_OBJ_FLAG_CLICKABLE);
+    lv_obj_add_event_cb(mask, _slide_mask_del_cb, LV_EVENT_DELETE, s);
+    s->mask = mask;
+}
+
+// Clear the direction's pending bit and tell the owner; false when the owner deleted the container.
+static bool _slide_notify(lv_wid_slide_t *s, lv_dir_t dir, u8 tile)
+{
+    s->pending = (u8)(s->pending & ~dir);
+    if (s->cb != NULL) {
+        s->cb(tile);
+        return lv_obj_is_valid(&s->obj);
+    }
+    return true;
+}
+
+static void _slide_scroll_begin(lv_wid_slide_t *s, lv_obj_t *scroller)
+{
+    s->start_x = (i16)lv_obj_get_scroll_x(scroller);
+    s->start_y = (i16)lv_obj_get_scroll_y(scroller);
+    s->begun = 1;
+    _slide_mask_create(s);
+    // A scroll started by code has no device to read the drag from.
+    lv_indev_t *indev = lv_indev_get_act();
+    if (indev == NULL) {
+        return;
+    }
+    const lv_point_t sum = indev->proc.types.pointer.scroll_sum;
+    if (sum.x != 0 || sum.y != 0) {
+        return; // the snap after a release, not a drag
+    }
+    lv_point_t vect;
+    lv_indev_get_vect(indev, &vect);
+    const lv_dir_t dir = lv_indev_get_scroll_dir(indev);
+    if (dir == LV_DIR_HOR) {
+        if (vect.x < 0 && (s->dirs & LV_DIR_RIGHT) != 0) {
+            _slide_notify(s, LV_DIR_RIGHT, LV_WID_SLIDE_RIGHT);
+        } else if (vect.x > 0 && (s->dirs & LV_DIR_LEFT) != 0) {
+            _slide_notify(s, LV_DIR_LEFT, LV_WID_SLIDE_LEFT);
+        }
+    } else if (dir == LV_DIR_VER) {
+        if (vect.y < 0 && (s->dirs & LV_DIR_BOTTOM) != 0) {
+            _slide_notify(s, LV_DIR_BOTTOM, LV_WID_SLIDE_BOTTOM);
+        } else if (vect.y > 0 && (s->dirs & LV_DIR_TOP) != 0) {
+            _slide_notify(s, LV_DIR_TOP, LV_WID_SLIDE_TOP);
+        }
+    }
+}
+
+// One axis of a scroll step: the owner is told of the side reached (once per drag), and a movement towards
+// a side without a tile is undone at once.
+static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
+{
+    const lv_point_t c = _slide_centre_pos(s);
+    const lv_coord_t pos = hor ? lv_obj_get_scroll_x(scroller) : lv_obj_get_scroll_y(scroller);
+    const lv_coord_t mid = hor ? c.x : c.y;
+    const lv_dir_t fwd = hor ? LV_DIR_RIGHT : LV_DIR_BOTTOM;
+    const lv_dir_t back = hor ? LV_DIR_LEFT : LV_DIR_TOP;
+    const u8 fwd_tile = hor ? LV_WID_SLIDE_RIGHT : LV_WID_SLIDE_BOTTOM;
+    const u8 back_tile = hor ? LV_WID_SLIDE_LEFT : LV_WID_SLIDE_TOP;
+    if (pos > mid && (s->pending & fwd) != 0) {
+        if (!_slide_notify(s, fwd, fwd_tile)) {
+            return;
+        }
+    } else if (pos < mid && (s->pending & back) != 0) {
+        if (!_slide_notify(s, back, back_tile)) {
+            return;
+        }
+    }
+    // The owner may have replaced the tiles: read them again.
+    const lv_point_t c2 = _slide_centre_pos(s);
+    const lv_coord_t now = hor ? lv_obj_get_scroll_x(scroller) : lv_obj_get_scroll_y(scroller);
+    const lv_coord_t mid2 = hor ? c2.x : c2.y;
+    if ((now < mid2 && s->tiles[back_tile] == NULL) || (now > mid2 && s->tiles[fwd_tile] == NULL)) {
+        lv_obj_scroll_to(scroller, c2.x, c2.y, LV_ANIM_OFF);
+    }
+}
+
+static void _slide_scroll(lv_wid_slide_t *s, lv_obj_t *scroller)
+{
+    const lv_coord_t x = lv_obj_get_scroll_x(scroller);
+    const lv_coord_t y = lv_obj_get_scroll_y(scroller);
+    if (s->begun == 1) {
+        // The axis that has not moved is locked for the rest of the drag.
+        if (x == s->start_x) {
+            lv_obj_set_scroll_dir(scroller, LV_DIR_VER);
+        }
+        if (y == s->start_y) {
+            lv_obj_set_scroll_dir(scroller, LV_DIR_HOR);
+        }
+        s->begun = 0;
+    }
+    const lv_dir_t dir = lv_obj_get_scroll_dir(scroller);
+    const bool hor = (dir & LV_DIR_HOR) != 0;
+    const bool ver = (dir & LV_DIR_VER) != 0;
+    if (hor != ver) {
+        _slide_scroll_axis(s, scroller, hor);
+    }
+}
+
+// The tile (1..4) lying at scroll position p, above, below, left, right in this order; 0 when none.
+static u8 _slide_tile_at(const lv_wid_slide_t *s, lv_point_t p)
+{
+    for (const auto &n : s_neighbours) {
+        lv_obj_t *t = s->tiles[n.tile];
+        if (t != NULL && lv_obj_get_x(t) == p.x && lv_obj_get_y(t) == p.y) {
+            return n.tile;
+        }
+    }
+    return 0;
+}
+
+static void _slide_scroll_end(lv_wid_slide_t *s, lv_obj_t *scroller)
+{
+    lv_point_t end;
+    lv_obj_get_scroll_end(scroller, &end);
+    if (lv_obj_get_scroll_x(scroller) != end.x || lv_obj_get_scroll_y(scroller) != end.y) {
+        return; // the snap still runs
+    }
+    if (s->mask != NULL) {
+        lv_obj_del(s->mask);
+    }
+    lv_obj_t *centre = s->tiles[LV_WID_SLIDE_CENTER];
+    if (centre != NULL && lv_obj_get_x(centre) == end.x && lv_obj_get_y(centre) == end.y) {
+        if (lv_event_send(&s->obj, LV_EVENT_SCROLL_END, NULL) != LV_RES_OK || !lv_obj_is_valid(&s->obj)) {
+            return;
+        }
+    } else {
+        const u8 tile = _slide_tile_at(s, end);
+        if (tile == 0) {
+            return;
+        }
+        s->target = tile;
+        lv_obj_scroll_to(scroller, end.x, end.y, LV_ANIM_OFF);
+        lv_refr_now(NULL);
+        _lv_wid_slide_commit(&s->obj, s->target);
+        if (lv_event_send(&s->obj, LV_EVENT_VALUE_CHANGED, NULL) != LV_RES_OK || !lv_obj_is_valid(&s->obj)) {
+            return;
+        }
+        // The finished drag sends nothing more.
+        lv_indev_reset(lv_indev_get_act(), scroller);
+    }
+    lv_obj_set_scroll_dir(scroller, s->dirs);
+    s->pending = s->dirs;
+}
+
+static void _slide_scroller_event_cb(lv_event_t *e)
+{
+    lv_obj_t *scroller = lv_event_get_current_target(e);
+    if (lv_event_get_target(e) != scroller) {
+        return;
+    }
+    lv_wid_slide_t *s = _slide_of(lv_obj_get_parent(scroller));
+    if (s == NULL) {
+        return;
+    }
+    switch (lv_event_get_code(e)) {
+        case LV_EVENT_SCROLL_BEGIN:
+            _slide_scroll_begin(s, scroller);
+            break;
+        case LV_EVENT_SCROLL:
+            _slide_scroll(s, scroller);
+            break;
+        case LV_EVENT_SCROLL_END:
+            _slide_scroll_end(s, scroller);
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether a device drags the scroller or a scroll animation moves it.
+static bool _slide_scrolling(lv_obj_t *scroller)
+{
+    for (lv_indev_t *i = lv_indev_get_next(NULL); i != NULL; i = lv_indev_get_next(i)) {
+        if (i->proc.types.pointer.scroll_obj == scroller) {
+            return true;
+        }
+    }
+    return _lv_obj_scroll_anim_running(scroller);
+}
+
+// Tiles replaced while the snap ran: the jump to the centre stopped it, and with it the scroll end that
+// would have cleaned up. The scroll ends here: the mask goes, directions and pending are dirs again.
+static void _slide_end_if_idle(lv_wid_slide_t *s)
+{
+    lv_obj_t *scroller = _slide_scroller(s);
+    if (scroller == NULL || s->mask == NULL || _slide_scrolling(scroller)) {
+        return;
+    }
+    lv_obj_del(s->mask);
+    lv_obj_set_scroll_dir(scroller, s->dirs);
+    s->pending = s->dirs;
 }

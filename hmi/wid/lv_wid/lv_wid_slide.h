@@ -4,7 +4,9 @@
  * centre tile (the page) and up to four neighbour tiles (above, below, left, right) outside the display.
  * The owner builds pages into the tiles and is told when a drag towards a neighbour begins.
  *
- * This build lays the tiles out and serves them; it does not drag yet (the scroller scrolls nowhere).
+ * A drag moves only towards existing neighbours, locked to the axis that moved first, and snaps to one whole
+ * tile; ending on a neighbour makes it the centre (VALUE_CHANGED to the container), ending back on the centre
+ * sends SCROLL_END to the container. While a drag is in progress the page can be darkened.
  */
 #pragma once
 

@@ -4,7 +4,8 @@
  * effect's end, at least one LVGL step later even for time 0, makes the new screen active, deletes the
  * previous one (and the top layer's children) when asked and sends LV_EVENT_SCREEN_LOADED.
  *
- * This build moves nothing: every effect changes the screen after its time.
+ * The new screen slides in from an edge or a corner, pushes the active one out, or fades in, along the
+ * path its mode chooses; types above 13 change the screen after the time without movement.
  */
 #pragma once
 
