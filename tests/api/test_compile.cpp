@@ -91,10 +91,13 @@ TEST_F(Compile, UnloadablePageThenAValidOne)
     EXPECT_EQ(r.error, 0);
 }
 
-// Counted in pool blocks with the refresh stopped: its steps allocate for a moment.
+// Counted in pool blocks with the refresh stopped: its steps allocate for a moment. Once the stop is
+// followed by the global lock, no step is under way or begins.
 TEST_F(Compile, OnePageIsLoadedOnceAnotherFreesIt)
 {
     dll_stop_ref();
+    hmi_os_thread_lock();
+    hmi_os_thread_unlock();
     const uint32_t before = qel_mem_get_block_count();
     ASSERT_EQ(dll_c_compile(0, "get(p1.val);", 0).error, 0);
     const uint32_t loaded = qel_mem_get_block_count();
