@@ -13,18 +13,6 @@ namespace {
 
 std::string g_disk_file;
 
-std::vector<int16_t> words_without_silence(const pkgw::bytes &b)
-{
-    std::vector<int16_t> out;
-    for (size_t i = 0; i + 1 < b.size(); i += 2) {
-        const int16_t s = (int16_t)(b[i] | b[i + 1] << 8);
-        if (s != 0) {
-            out.push_back(s);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 class AplayerDisk : public AplayerFiles {
@@ -62,7 +50,7 @@ class AplayerDisk : public AplayerFiles {
         EXPECT_GT(run_to_end(10000000), 0);
         qel_aplayer_stop();
         std::ifstream in(g_disk_file, std::ios::binary);
-        return words_without_silence(pkgw::bytes(std::istreambuf_iterator<char>(in), {}));
+        return mediaw::words_without_silence(pkgw::bytes(std::istreambuf_iterator<char>(in), {}));
     }
 
     drv_audio_t dev_{};
@@ -71,7 +59,7 @@ class AplayerDisk : public AplayerFiles {
 TEST_F(AplayerDisk, SamplesReachTheOutputInOrderAtFullAndHalfVolume)
 {
     const pkgw::bytes data = mediaw::pcm_ramp(16000, 3);
-    const std::vector<int16_t> sent = words_without_silence(data);
+    const std::vector<int16_t> sent = mediaw::words_without_silence(data);
     EXPECT_EQ(play(data, 100), sent);
     std::vector<int16_t> half;
     for (int16_t s : sent) {

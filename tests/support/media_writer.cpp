@@ -81,6 +81,18 @@ bytes pcm_ramp(size_t n, uint8_t seed)
     return b;
 }
 
+std::vector<int16_t> words_without_silence(const bytes &b)
+{
+    std::vector<int16_t> out;
+    for (size_t i = 0; i + 1 < b.size(); i += 2) {
+        const int16_t s = (int16_t)(b[i] | b[i + 1] << 8);
+        if (s != 0) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
 bytes media_head(uint8_t dir, uint16_t w, uint16_t h, uint16_t seconds)
 {
     bytes b(32, 0);

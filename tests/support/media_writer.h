@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/pkg_writer.h"
 
@@ -42,6 +43,9 @@ bytes wav(const wav_head &h, const bytes &data);
 
 /** `n` bytes of a pattern in which every byte position differs from its neighbours (no MPEG sync). */
 bytes pcm_ramp(size_t n, uint8_t seed = 1);
+
+/** The 16-bit little-endian samples of raw sound bytes, the zero ones left out (an output's silence). */
+std::vector<int16_t> words_without_silence(const bytes &b);
 
 /** The 32-byte head of a video: byte 5 the direction, 6-7 width, 8-9 height, 10-11 seconds. */
 bytes media_head(uint8_t dir, uint16_t w, uint16_t h, uint16_t seconds);
