@@ -2,7 +2,7 @@
 # Sets up the machine, builds the library, the host and the demo project, and runs the demo in the host.
 # With a display the window stays until it is closed (or Ctrl-C). Without one the host runs under Xvfb
 # for a few seconds and saves a screenshot of its window to demo.png.
-#   scripts/run_demo.sh [host options...]    e.g. --send "page 0" --exit-after 5000
+#   scripts/run_demo.sh [host options...]    e.g. --send 'page(1);' --exit-after 5000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
