@@ -73,8 +73,8 @@ bytes cat(bytes a, const bytes &b)
     return a;
 }
 
-const mediaw::mp3_spec kStereo{};
-const mediaw::mp3_spec kMono22{.rate = 22050, .channels = 1, .kbps = 32};
+const mediaw::mp3_params kStereo{};
+const mediaw::mp3_params kMono22{.rate = 22050, .channels = 1, .kbps = 32};
 
 } // namespace
 
@@ -182,7 +182,7 @@ TEST_F(AplayerMp3, LeadingJunkAndTags)
         EXPECT_NE(log.text().find("(_mp3_info:51)mp3dec_decode_frame : 0"), std::string::npos) << log.text();
     }
     // ID3v2 and the Info frame, at either rate and channel count, at constant and variable bit rates.
-    const mediaw::mp3_spec specs[] = {
+    const mediaw::mp3_params specs[] = {
         {.id3v2 = true},
         {.info_frame = true},
         {.rate = 22050, .channels = 1, .kbps = 0, .id3v2 = true, .info_frame = true},

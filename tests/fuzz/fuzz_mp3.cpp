@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     g_out = &fuzz_audio::setup(aplayer_dec_mp3_register);
     std::vector<pkgw::bytes> seeds;
-    for (const mediaw::mp3_spec &s : {mediaw::mp3_spec{.seconds = 0.3},
-                                      mediaw::mp3_spec{.rate = 22050, .channels = 1, .kbps = 0, .seconds = 0.3,
+    for (const mediaw::mp3_params &s : {mediaw::mp3_params{.seconds = 0.3},
+                                      mediaw::mp3_params{.rate = 22050, .channels = 1, .kbps = 0, .seconds = 0.3,
                                                        .id3v2 = true, .info_frame = true},
-                                      mediaw::mp3_spec{.seconds = 0.2, .id3v1 = true}}) {
+                                      mediaw::mp3_params{.seconds = 0.2, .id3v1 = true}}) {
         pkgw::bytes m = mediaw::mp3(s);
         if (!m.empty()) {
             seeds.push_back(m);

@@ -52,7 +52,7 @@ void add_chunk(bytes &b, const std::string &id, const bytes &data)
     }
 }
 
-bytes strh(const spec &s, const char *type, const char *handler, uint32_t length)
+bytes strh(const movie &s, const char *type, const char *handler, uint32_t length)
 {
     bytes h;
     add_tag(h, type);
@@ -67,7 +67,7 @@ bytes strh(const spec &s, const char *type, const char *handler, uint32_t length
     return h;
 }
 
-bytes strf_video(const spec &s)
+bytes strf_video(const movie &s)
 {
     bytes f;
     add32(f, 40);
@@ -81,7 +81,7 @@ bytes strf_video(const spec &s)
     return f;
 }
 
-bytes strf_sound(const spec &s)
+bytes strf_sound(const movie &s)
 {
     bytes f;
     add16(f, s.format);
@@ -107,7 +107,7 @@ bytes stream_list(const bytes &strh_data, const bytes &strf_data)
     return l;
 }
 
-std::vector<chunk> made_chunks(const spec &s)
+std::vector<chunk> made_chunks(const movie &s)
 {
     std::vector<chunk> c;
     for (uint32_t i = 0; i < s.frames; i++) {
@@ -167,7 +167,7 @@ void put32(bytes &b, size_t ofs, uint32_t v)
     }
 }
 
-bytes avi(const spec &s, layout *where)
+bytes avi(const movie &s, layout *where)
 {
     layout at;
     std::vector<chunk> chunks = s.chunks.empty() ? made_chunks(s) : s.chunks;

@@ -2,7 +2,7 @@
  * @file media_avi.h
  * Test support: AVI files with MJPEG frames as the video player reads them.
  *
- *   aviw::spec s;                               // 32 x 16, 4 frames at 40000 us, PCM 22.05 kHz mono
+ *   aviw::movie s;                               // 32 x 16, 4 frames at 40000 us, PCM 22.05 kHz mono
  *   s.streams = aviw::order::sound_first;       // or video_first, video_only
  *   aviw::layout where;
  *   pkgw::bytes file = aviw::avi(s, &where);    // the AVI data; a source puts the 32-byte head before it
@@ -33,7 +33,7 @@ struct chunk {
     bytes data;
 };
 
-struct spec {
+struct movie {
     order streams = order::video_first;
     uint32_t w = 32, h = 16;
     uint32_t us_per_frame = 40000;
@@ -59,8 +59,8 @@ struct layout {
     std::vector<size_t> chunks;
 };
 
-/** The AVI data of the spec. */
-bytes avi(const spec &s, layout *where = nullptr);
+/** The AVI data of the movie. */
+bytes avi(const movie &s, layout *where = nullptr);
 
 /** The identifiers of the video and the sound chunks for a stream order ("00dc"/"01wb" or "01dc"/"00wb"). */
 std::string video_tag(order o);

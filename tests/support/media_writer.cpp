@@ -103,7 +103,7 @@ bytes media_head(uint8_t dir, uint16_t w, uint16_t h, uint16_t seconds)
     return b;
 }
 
-bytes mp3(const mp3_spec &s)
+bytes mp3(const mp3_params &s)
 {
     using key_t = std::tuple<uint32_t, uint16_t, uint32_t, double, bool, bool, bool>;
     static std::mutex mx;

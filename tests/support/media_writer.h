@@ -50,7 +50,7 @@ std::vector<int16_t> words_without_silence(const bytes &b);
 /** The 32-byte head of a video: byte 5 the direction, 6-7 width, 8-9 height, 10-11 seconds. */
 bytes media_head(uint8_t dir, uint16_t w, uint16_t h, uint16_t seconds);
 
-struct mp3_spec {
+struct mp3_params {
     uint32_t rate = 44100;
     uint16_t channels = 2;
     uint32_t kbps = 128;   /**< constant bit rate; 0 chooses variable bit rate */
@@ -60,8 +60,8 @@ struct mp3_spec {
     bool id3v1 = false;    /**< a trailing 128-byte ID3v1 tag */
 };
 
-/** An MP3 made by ffmpeg with its MP3 encoder; empty when ffmpeg failed. Made once per spec and process. */
-bytes mp3(const mp3_spec &s);
+/** An MP3 made by ffmpeg with its MP3 encoder; empty when ffmpeg failed. Made once per parameter set and process. */
+bytes mp3(const mp3_params &s);
 
 /** Write bytes to a file below `dir`, making the folders; false on failure. */
 bool put_file(const std::string &dir, const std::string &rel, const bytes &data);

@@ -203,7 +203,7 @@ TEST_F(VPlayer, BothStreamOrdersPlayEveryChunk)
         SCOPED_TRACE(aviw::video_tag(o));
         g_video = video_rec{};
         g_audio = audio_rec{};
-        aviw::spec s;
+        aviw::movie s;
         s.streams = o;
         s.sound_sizes = {3528};
         ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -226,7 +226,7 @@ TEST_F(VPlayer, BothStreamOrdersPlayEveryChunk)
 
 TEST_F(VPlayer, VideoWithoutSoundOpensNoSoundDevice)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     ASSERT_EQ(start(aviw::avi(s)), 0);
     EXPECT_EQ(g_video.param.audio_rate, 0u);
@@ -252,7 +252,7 @@ TEST_F(VPlayer, SoundBufferIsTheSecondChunkAndLargerChunksGoInPieces)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.buffer);
         g_audio = audio_rec{};
-        aviw::spec s;
+        aviw::movie s;
         s.sound_sizes = c.sizes;
         ASSERT_EQ(start(aviw::avi(s)), 0);
         EXPECT_EQ(g_audio.param.buffer_size, c.buffer);
@@ -268,7 +268,7 @@ TEST_F(VPlayer, SoundBufferIsTheSecondChunkAndLargerChunksGoInPieces)
 
 TEST_F(VPlayer, OddChunkAdvancesItsPaddedSizeAndTheNextHead)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     bytes odd(1001, 0x5A);
     s.chunks = {{"00dc", odd}, {"00dc", aviw::frame(32, 16, 1)}};
@@ -289,7 +289,7 @@ TEST_F(VPlayer, OddChunkAdvancesItsPaddedSizeAndTheNextHead)
 
 TEST_F(VPlayer, WithoutAnIndexTheShortReadAtTheEndEndsTheMovie)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.index = false;
     ASSERT_EQ(start(aviw::avi(s)), 0);
     EXPECT_EQ(play_to_end(), 1);
@@ -299,7 +299,7 @@ TEST_F(VPlayer, WithoutAnIndexTheShortReadAtTheEndEndsTheMovie)
 /* 'wb' chunks of a movie without a sound stream are skipped. */
 TEST_F(VPlayer, SoundChunksWithoutASoundStreamAreSkipped)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     s.chunks = {{"00dc", aviw::frame(32, 16, 0)}, {"01wb", bytes(500, 3)}, {"00dc", aviw::frame(32, 16, 1)}};
     ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -314,7 +314,7 @@ TEST_F(VPlayer, SoundChunksWithoutASoundStreamAreSkipped)
 TEST_F(VPlayer, BusySoundOutputIsAskedAgainUntilItTakesTheChunk)
 {
     g_audio.busy_writes = 3;
-    ASSERT_EQ(start(aviw::avi(aviw::spec{})), 0);
+    ASSERT_EQ(start(aviw::avi(aviw::movie{})), 0);
     EXPECT_EQ(play_to_end(), 1);
     EXPECT_EQ(g_audio.writes.size(), 5u);
     EXPECT_GE(g_audio.refusals, 12);
@@ -323,7 +323,7 @@ TEST_F(VPlayer, BusySoundOutputIsAskedAgainUntilItTakesTheChunk)
 TEST_F(VPlayer, FailedSoundOutputDropsTheChunksWithoutHangingTheTask)
 {
     g_audio.failed = true;
-    ASSERT_EQ(start(aviw::avi(aviw::spec{})), 0);
+    ASSERT_EQ(start(aviw::avi(aviw::movie{})), 0);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(play_to_end(), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
@@ -334,7 +334,7 @@ TEST_F(VPlayer, FailedSoundOutputDropsTheChunksWithoutHangingTheTask)
 TEST_F(VPlayer, StopRequestEndsTheRetriesOfABusyOutput)
 {
     g_audio.busy_forever = true;
-    ASSERT_EQ(start(aviw::avi(aviw::spec{})), 0);
+    ASSERT_EQ(start(aviw::avi(aviw::movie{})), 0);
     ASSERT_EQ(qel_vplayer_task(), 0); /* the first frame */
     g_stop_requested = true;
     EXPECT_EQ(qel_vplayer_task(), 0); /* the sound chunk: given up */
@@ -345,7 +345,7 @@ TEST_F(VPlayer, StopRequestEndsTheRetriesOfABusyOutput)
 
 TEST_F(VPlayer, TotalTimeAndCurrentTime)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     s.frames = 3;
     s.video_length = 250;
@@ -365,7 +365,7 @@ TEST_F(VPlayer, TotalTimeAndCurrentTime)
 
 TEST_F(VPlayer, SeekPastTheEndDoesNothingAndSeekZeroGoesBackToTheFirstFrame)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.frames = 6;
     s.video_length = 250; /* 10 s */
     ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -389,7 +389,7 @@ TEST_F(VPlayer, SeekPastTheEndDoesNothingAndSeekZeroGoesBackToTheFirstFrame)
 
 TEST_F(VPlayer, SeekThatFindsNoVideoChunkLeavesAnEmptyStep)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     s.video_length = 250;
     ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -478,7 +478,7 @@ class AviParse : public ::testing::TestWithParam<parse_case> {};
 TEST_P(AviParse, RefusalCode)
 {
     const parse_case &c = GetParam();
-    aviw::spec s;
+    aviw::movie s;
     s.streams = c.streams;
     aviw::layout at;
     bytes f = aviw::avi(s, &at);
@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Defects, AviParse, ::testing::ValuesIn(kParse),
 TEST(AviParseCut, EveryPrefixOfTheHeadersGivesACodeAndReadsInside)
 {
     for (aviw::order o : {aviw::order::video_first, aviw::order::sound_first, aviw::order::video_only}) {
-        aviw::spec s;
+        aviw::movie s;
         s.streams = o;
         aviw::layout at;
         bytes f = aviw::avi(s, &at);
@@ -541,18 +541,18 @@ TEST_F(VPlayer, StartCodes)
 {
     /* -1: no video device, or no source. */
     qel_vplayer_init(nullptr, &audio, nullptr, nullptr, nullptr);
-    EXPECT_EQ(start(aviw::avi(aviw::spec{})), -1);
+    EXPECT_EQ(start(aviw::avi(aviw::movie{})), -1);
     EXPECT_EQ(aviw::mem_port_open_handles(), 0);
     qel_vplayer_init(&video, &audio, nullptr, nullptr, nullptr);
     EXPECT_EQ(qel_vplayer_start(APLAYER_PORT_FS, 0, 0, 1, 1, "/none/such.avi"), -1);
     /* -3: nothing after the head. */
     EXPECT_EQ(start(bytes{}), -3);
     /* -4: the headers refused. */
-    bytes bad = aviw::avi(aviw::spec{});
+    bytes bad = aviw::avi(aviw::movie{});
     aviw::put_tag(bad, 0, "RIFX");
     EXPECT_EQ(start(bad), -4);
     /* -5: the first chunk is neither video nor sound (no tag, or a tag that is not its kind). */
-    aviw::spec vo;
+    aviw::movie vo;
     vo.streams = aviw::order::video_only;
     aviw::layout at;
     bytes g = aviw::avi(vo, &at);
@@ -562,7 +562,7 @@ TEST_F(VPlayer, StartCodes)
     aviw::put_tag(g, at.first_chunk, "xx00");
     aviw::put32(g, at.first_chunk + 4, 'd' | 'c' << 8);
     EXPECT_EQ(start(g), -5) << "the tag inside the head, the kind not video";
-    bytes f = aviw::avi(aviw::spec{});
+    bytes f = aviw::avi(aviw::movie{});
     /* -7: the video device refuses the parameters. */
     g_video.set_result = -1;
     EXPECT_EQ(start(f), -7);
@@ -578,7 +578,7 @@ TEST_F(VPlayer, StartCodes)
 
 TEST_F(VPlayer, NoMemoryForTheChunkBufferGivesMinusTwo)
 {
-    bytes f = aviw::avi(aviw::spec{});
+    bytes f = aviw::avi(aviw::movie{});
     fakes::pool_filler fill(256 * 1024);
     EXPECT_EQ(start(f), -2);
 }
@@ -596,7 +596,7 @@ TEST_F(VPlayer, JpegDecoderBoardsShowEachFrameAndNeedTheFrameBuffer)
     qel_jpg_decode_register();
     qel_vplayer_init(&video, &audio, nullptr, aviw::registry_jpeg(), fake_disp);
     g_shown.clear();
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     s.frames = 2;
     ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -635,7 +635,7 @@ TEST_F(VPlayer, JpegDecoderBoardsShowEachFrameAndNeedTheFrameBuffer)
 
 TEST_F(VPlayer, ChunkLargerThanTheBufferEndsPlaybackWithoutReading)
 {
-    aviw::spec s;
+    aviw::movie s;
     s.streams = aviw::order::video_only;
     s.chunks = {{"00dc", aviw::frame(32, 16, 0)}, {"00dc", bytes(QEL_VPLAYER_BUF_SIZE - 8 + 2, 1)}};
     ASSERT_EQ(start(aviw::avi(s)), 0);
@@ -694,7 +694,7 @@ TEST_F(VPlayer, FrameLargerThanTheScreenIsRefusedAtTheStartByTheRealOutput)
         drv_video_t real{};
         ASSERT_EQ(drv_pc_video_init(&fb, &real, c.dir), &real);
         qel_vplayer_init(&real, &audio, nullptr, nullptr, nullptr);
-        aviw::spec s;
+        aviw::movie s;
         s.streams = aviw::order::video_only;
         s.w = c.w;
         s.h = c.h;
@@ -754,7 +754,7 @@ TEST(AviSeeds, DISABLED_WriteFuzzSeeds)
                  {"video_only", aviw::order::video_only, {}, 3},
                  {"odd_sound", aviw::order::video_first, {101, 99}, 2}};
     for (const auto &sd : seeds) {
-        aviw::spec s;
+        aviw::movie s;
         s.streams = sd.o;
         s.w = 16;
         s.h = 8;
