@@ -21,6 +21,7 @@
 #include "hmi/c_parser/parser_var.h"
 #include "hmi/port/hmi_mem.h"
 #include "hmi/port/hmi_os.h"
+#include "hmi/wid/wid_com/wid_com_util.h"
 #include "log/elog.h"
 #include "lvgl.h"
 
@@ -576,22 +577,6 @@ void str_cut(const c_parser_val_t &t, i32 n)
         t.str[_lv_txt_encoded_get_byte_id(t.str, chars - static_cast<u32>(n))] = 0;
 }
 
-/** The longest prefix of at most `max` bytes of the text that ends on a character boundary of the
- *  configured encoding. The walk reads no byte behind the text's terminator. */
-u32 whole_chars(const char *src, u32 max)
-{
-    u32 pos = 0;
-    while (pos < max) {
-        if (src[pos] == 0)
-            return max;
-        u32 size = _lv_txt_encoded_size(src + pos);
-        if (pos + size > max)
-            return pos;
-        pos += size ? size : 1u;
-    }
-    return pos;
-}
-
 /** Copy or append a string source into the target, bounded by the target's capacity; a
  *  character that does not fit whole is left out. */
 void str_put(const c_parser_val_t &t, const c_parser_val_t &s, bool append)
@@ -605,7 +590,7 @@ void str_put(const c_parser_val_t &t, const c_parser_val_t &s, bool append)
         room = 0;
     u32 n = s.str ? s.len : 0u;
     if (n > static_cast<u32>(room))
-        n = whole_chars(s.str, static_cast<u32>(room));
+        n = wid_com_txt_fit(s.str, static_cast<u32>(room));
     parser_str_unescape(t.str + cur, s.str, n);
 }
 

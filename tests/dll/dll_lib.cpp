@@ -186,4 +186,9 @@ size_t thread_count()
     return settled_thread_count();
 }
 
+size_t thread_count_awaiting(size_t expected)
+{
+    return ::thread_count_awaiting(expected);
+}
+
 } // namespace dll

@@ -73,5 +73,7 @@ std::vector<uint8_t> demo_package(uint16_t w = 320, uint16_t h = 240);
 /** Open file descriptors and threads of the process. */
 size_t open_fds();
 size_t thread_count();
+/** The thread count once it equals `expected`, or the last reading after a few seconds. */
+size_t thread_count_awaiting(size_t expected);
 
 } // namespace dll

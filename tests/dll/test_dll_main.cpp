@@ -312,7 +312,7 @@ TEST(DllLifecycle, InitDestroyCyclesLeakNothing)
     lib().uart2_send_register(nullptr);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
-    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(dll::thread_count_awaiting(threads), threads);
 }
 
 // A runtime start-up that fails on the package undoes the steps before it: the driver start-up's tasks,
@@ -330,13 +330,13 @@ TEST(DllLifecycle, FailedRuntimeStartUpsLeakNothing)
     const size_t fds = dll::open_fds();
     const size_t threads = dll::thread_count();
     ASSERT_EQ(lib().main_init(root.path().c_str(), 0), -2);
-    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(dll::thread_count_awaiting(threads), threads);
     for (int i = 0; i < 100; i++) {
         ASSERT_EQ(lib().main_init(i % 2 == 0 ? nullptr : root.path().c_str(), 0), -2) << i;
     }
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
-    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(dll::thread_count_awaiting(threads), threads);
     // A failed start-up with a root released the board as well.
     EXPECT_EQ(lib().main_destroy(), 0);
 }
@@ -364,7 +364,7 @@ TEST(DllLifecycle, RuntimeReinitCyclesLeakNothing)
     lib().uart2_send_register(nullptr);
     EXPECT_EQ(lib().get_mem_remain_size(), mem);
     EXPECT_EQ(dll::open_fds(), fds);
-    EXPECT_EQ(dll::thread_count(), threads);
+    EXPECT_EQ(dll::thread_count_awaiting(threads), threads);
 }
 
 } // namespace

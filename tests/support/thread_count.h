@@ -37,3 +37,15 @@ inline size_t settled_thread_count()
     }
     return n;
 }
+
+/** The thread count once it equals `expected`, or after 3 s the last reading: a thread that was joined
+ *  leaves the list within that time, a leaked one never does. */
+inline size_t thread_count_awaiting(size_t expected)
+{
+    size_t n = thread_entries();
+    for (int i = 0; i < 1500 && n != expected; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        n = thread_entries();
+    }
+    return n;
+}

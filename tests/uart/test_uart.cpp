@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_os.h"
+#include "support/thread_count.h"
 #include "support/fakes.h"
 #include "support/uart_capture.h"
 #include "support/wait.h"
@@ -69,12 +69,6 @@ void feed(const std::string &bytes)
     for (char c : bytes) {
         hmi_uart_recv((u8)c);
     }
-}
-
-size_t thread_count()
-{
-    return (size_t)std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                 std::filesystem::directory_iterator());
 }
 
 class Link : public testing::Test {
@@ -402,7 +396,7 @@ TEST_F(Link, InitDeinitCyclesUnderTraffic)
 {
     hmi_uart_deinit();
     const u32 mem = qel_mem_get_remain_size();
-    const size_t threads = thread_count();
+    const size_t threads = settled_thread_count();
     ASSERT_EQ(hmi_uart_init(), 0);
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
@@ -431,7 +425,7 @@ TEST_F(Link, InitDeinitCyclesUnderTraffic)
     sender.join();
     hmi_uart_deinit();
     EXPECT_EQ(qel_mem_get_remain_size(), mem);
-    EXPECT_EQ(thread_count(), threads);
+    EXPECT_EQ(thread_count_awaiting(threads), threads);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "hmi/port/hmi_mem.h"
+#include "hmi/wid/wid_com/wid_com_keyboard.h"
+#include "lv_driver/lvgl_port_txt_enc.h"
 #include "wid_env.h"
 
 namespace {
@@ -174,6 +176,49 @@ TEST(WidStrToNum, ScaledSaturatedAndSigned)
         EXPECT_EQ(wid_com_str_to_num(c.text, c.decimals), c.expect) << '"' << c.text << "\" d" << (int)c.decimals;
     }
     EXPECT_EQ(wid_com_str_to_num(nullptr, 2), 0);
+}
+
+// Bounded copies keep whole characters of the installed encoding, however the text mixes widths.
+TEST(WidTxtCopy, KeepsTheLeadingWholeCharactersThatFit)
+{
+    enum enc { utf8, dbcs, latin1 };
+    struct {
+        enc e;
+        u32 capacity;
+        const char *src;
+        const char *expect;
+    } cases[] = {
+        {utf8, 4, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD"}, // two 3-byte characters: the first
+        {utf8, 6, "\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {utf8, 4, "abcdef", "abcd"},
+        {utf8, 3, "ab\xE4\xB8\xAD", "ab"},      // mixed widths: no lead byte left behind
+        {utf8, 4, "ab\xE4\xB8\xAD" "d", "ab"},
+        {utf8, 5, "ab\xE4\xB8\xAD" "d", "ab\xE4\xB8\xAD"},
+        {utf8, 0, "abc", ""},
+        {utf8, 8, "", ""},
+        {dbcs, 3, "\xD6\xD0\xCE\xC4", "\xD6\xD0"}, // GBK: two 2-byte characters
+        {dbcs, 3, "a\xD6\xD0" "b", "a\xD6\xD0"},
+        {dbcs, 2, "a\xD6\xD0", "a"},
+        {latin1, 2, "\xE9\xE9\xE9", "\xE9\xE9"},
+    };
+    for (const auto &c : cases) {
+        if (c.e == utf8) {
+            lv_txt_enc_utf8_install();
+        } else if (c.e == dbcs) {
+            lvgl_port_txt_enc_dbcs_install();
+        } else {
+            lv_txt_enc_iso8859_1_install();
+        }
+        char dst[16];
+        memset(dst, 'x', sizeof dst);
+        wid_com_kb_text_copy(dst, c.capacity, c.src);
+        EXPECT_STREQ(dst, c.expect) << c.src << " cap " << c.capacity;
+    }
+    lv_txt_enc_utf8_install();
+    wid_com_txt_copy(nullptr, 4, "abc"); // no buffer: nothing
+    char one[1] = {'x'};
+    wid_com_txt_copy(one, 0, nullptr);
+    EXPECT_EQ(one[0], 0);
 }
 
 } // namespace

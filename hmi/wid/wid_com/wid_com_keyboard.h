@@ -27,3 +27,7 @@ int wid_com_kb_full_load(const wid_kb_req_t *req);
 int wid_com_kb_eng_load(const wid_kb_req_t *req);
 /** Open the picture keyboard on that page (types 30, 31, 32). 0 / -1. */
 int wid_com_kb2_load(u8 page_id, const wid_kb_req_t *req);
+
+/** Store a keyboard result in a text of `capacity` bytes (dst holds capacity + 1): the leading whole
+ *  characters that fit, in the installed encoding. */
+void wid_com_kb_text_copy(char *dst, u32 capacity, const char *src);

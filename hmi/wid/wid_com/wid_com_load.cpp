@@ -42,3 +42,13 @@ void wid_com_load_move(lv_obj_t *obj, lv_point_t from, lv_point_t to, const wid_
         coord->y = (i16)lv_obj_get_y(obj);
     }
 }
+
+void wid_com_load_start(lv_obj_t *obj, const wid_coord_t *coord, u8 opa, const wid_load_t *load)
+{
+    (void)opa;
+    if (obj == nullptr || coord == nullptr || load == nullptr || load->type == 0) {
+        return;
+    }
+    // Created off screen for a slide-in: put it where the record says.
+    lv_obj_set_pos(obj, coord->x, coord->y);
+}

@@ -25,3 +25,7 @@ void wid_com_load_var_set(lv_obj_t *obj, void *group, void *changed_field);
 /** Move obj from `from` to `to` with the load group's time and mode (its type is ignored); an object with
  *  an attribute record keeps the position in its coordinates. For now the object goes to `to` at once. */
 void wid_com_load_move(lv_obj_t *obj, lv_point_t from, lv_point_t to, const wid_load_t *load);
+
+/** The entrance effect of a widget whose page is on screen: slides in from outside the screen to the
+ *  record's coordinates, or fades in to `opa`. For now the widget is shown at its place at once. */
+void wid_com_load_start(lv_obj_t *obj, const wid_coord_t *coord, u8 opa, const wid_load_t *load);

@@ -5,6 +5,7 @@
 #include "hmi/wid/wid_com/wid_com_util.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "hmi/core/hmi_file.h"
 #include "hmi/port/hmi_mem.h"
@@ -226,4 +227,34 @@ static u32 magnitude_digits(u64 mag, char digits[WID_DIGITS_MAX])
         digits[i] = rev[n - 1 - i];
     }
     return n;
+}
+
+u32 wid_com_txt_fit(const char *src, u32 max)
+{
+    u32 pos = 0;
+    while (pos < max) {
+        if (src[pos] == 0) {
+            return max;
+        }
+        u32 size = _lv_txt_encoded_size(src + pos);
+        if (pos + size > max) {
+            return pos;
+        }
+        pos += size ? size : 1u;
+    }
+    return pos;
+}
+
+void wid_com_txt_copy(char *dst, u32 capacity, const char *src)
+{
+    if (dst == nullptr) {
+        return;
+    }
+    u32 n = 0;
+    if (src != nullptr) {
+        size_t len = strlen(src);
+        n = len > capacity ? wid_com_txt_fit(src, capacity) : static_cast<u32>(len);
+        memcpy(dst, src, n);
+    }
+    dst[n] = 0;
 }

@@ -36,3 +36,9 @@ u32 wid_com_num_to_str(i32 value, u8 width, u8 decimals, char *out, u32 out_size
  * give 0.
  */
 i32 wid_com_str_to_num(const char *text, u8 decimals);
+
+/** The longest prefix of at most `max` bytes of the text that ends on a character boundary of the
+ *  installed encoding. Reads nothing behind the text's terminator (a shorter text gives `max`). */
+u32 wid_com_txt_fit(const char *src, u32 max);
+/** Copy src into dst (room for `capacity` bytes and the terminator), keeping only whole characters. */
+void wid_com_txt_copy(char *dst, u32 capacity, const char *src);
