@@ -38,6 +38,12 @@ extern "C" int __lsan_is_turned_off(void)
 
 namespace {
 
+std::string read_text(const std::string &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 template <typename F> bool eventually(F f)
 {
     return wait_until(f, 30);
@@ -384,8 +390,8 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
     // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
     const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
                             " --root " + CMAKE_DEMO_ROOT + " --screenshot " + shot +
-                            " --shot-after 1000 --exit-after 1500 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+                            " --shot-after 1000 --exit-after 1500 </dev/null >" + root_ + "/host.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_text(root_ + "/host.log");
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
     ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
