@@ -11,6 +11,8 @@
 #include <mutex>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +24,10 @@
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "hmi/port/player/hmi_player.h"
 #include "support/log_lines.h"
+#include "support/media_avi.h"
+#include "support/media_writer.h"
 #include "support/pkg_writer.h"
 #include "support/temp_root.h"
 
@@ -100,11 +105,14 @@ class E2eX11 : public testing::Test {
 
     // The host's part: a mapped window (the test's one once made), the library initialised on it and the
     // display started.
-    void start()
+    void start(const std::function<void(pkgw::package &)> &more = nullptr)
     {
         pkgw::package p = pkgw::minimal();
         p.width = W;
         p.height = H;
+        if (more) {
+            more(p);
+        }
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
         if (win_ == 0) {
             ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
@@ -281,6 +289,33 @@ TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
         frame = rendered();
         return !frame.empty() && frame[0] == lv_color_to16(blue) && window_shows(frame);
     }));
+}
+
+// The tear-down while a video waits out a long frame period returns, and the next start-up plays it again.
+TEST_F(E2eX11, TheTearDownDuringAVideoReturnsAndTheNextStartUpPlays)
+{
+    aviw::movie m;
+    m.streams = aviw::order::video_only;
+    m.frames = 3;
+    m.us_per_frame = 10000000;
+    pkgw::bytes video = mediaw::media_head(0, 32, 16, 30);
+    const pkgw::bytes avi = aviw::avi(m);
+    video.insert(video.end(), avi.begin(), avi.end());
+    const auto with_video = [&](pkgw::package &p) { p.videos = {{.id = 1, .width = 32, .height = 16, .data = video}}; };
+    const char src[4] = {(char)0xFF, (char)0xFF, 1, 0};
+    const auto play = [&] {
+        hmi_player_set_area(0, 0, 32, 16);
+        ASSERT_EQ(hmi_player_play(HMI_PLAYER_VIDEO, src), 0);
+        hmi_player_seek(HMI_PLAYER_VIDEO, nullptr, 0);
+        ASSERT_TRUE(eventually([] { return hmi_player_get_state(HMI_PLAYER_VIDEO, nullptr) == 1; }));
+    };
+    start(with_video);
+    play();
+    auto down = std::async(std::launch::async, [] { dll_main_destroy(); });
+    // Far below the frame period: a tear-down that sat the frame out would take 10 s.
+    ASSERT_EQ(down.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    start(with_video);
+    play();
 }
 
 // On a window, a screen whose frame-buffer layers fit in the pool but whose display draw buffer does not
