@@ -9,6 +9,7 @@
 #include "hmi/port/hmi_pic.h"
 #include "player/player_fixture.h"
 #include "soc/pc/driver/src/drv_pc_video.h"
+#include "support/log_lines.h"
 #include "support/media_avi.h"
 
 namespace {
@@ -35,8 +36,10 @@ int layer_enable(drv_fb_t *, u8, int)
 {
     return 0;
 }
-int layer_window(drv_fb_t *, u8, i16, i16, u16, u16)
+std::atomic<int> g_window_x{0};
+int layer_window(drv_fb_t *, u8, i16 x, i16, u16, u16)
 {
+    g_window_x = x;
     return 0;
 }
 const drv_fb_ops_t g_fb_ops = {nullptr, nullptr, layer_enable, nullptr, layer_buf, nullptr, layer_window};
@@ -95,6 +98,30 @@ TEST_F(PlayerVideo, TheIdleWaitDoesNotSitOutAFramesPeriod)
     // The frame whose wait was cut may still be shown; none after it.
     EXPECT_LE(g_shown.load(), 2);
     EXPECT_EQ(hmi_player_get_state(HMI_PLAYER_VIDEO, nullptr), 0);
+}
+
+// A video played to its end: the end notice, the end line, and the window where the request put it, also
+// left of the screen.
+TEST_F(PlayerVideo, AVideoPlaysToItsEndInItsWindow)
+{
+    log_lines::capture log;
+    show_func_and_line();
+    aviw::movie m;
+    m.streams = aviw::order::video_only;
+    m.frames = 2;
+    m.us_per_frame = 1000;
+    pkgw::bytes file = mediaw::media_head(0, 32, 16, 1);
+    const pkgw::bytes avi = aviw::avi(m);
+    file.insert(file.end(), avi.begin(), avi.end());
+    ASSERT_TRUE(mediaw::put_file(root_, "QEL_HMI/VIDEO/short.avi", file));
+    ASSERT_EQ(hmi_video_play(-10, 0, 32, 16, "short.avi"), 0);
+    hmi_player_set_end_cb(HMI_PLAYER_VIDEO, count_end, nullptr);
+    hmi_player_seek(HMI_PLAYER_VIDEO, nullptr, 0);
+    ASSERT_TRUE(eventually([] { return ends_.load() == 1; }));
+    EXPECT_EQ(g_shown.load(), 2);
+    EXPECT_EQ(g_window_x.load(), -10);
+    const std::string end = line('D', "_hmi_video_play", 630, "vplayer end");
+    EXPECT_TRUE(eventually([&] { return log.has(end + "\r\n"); })) << log.copy();
 }
 
 } // namespace
