@@ -481,7 +481,7 @@ std::vector<uint8_t> value_package()
                                .on_code = "prints(\"cb1 on\");"}),
         pkgw::switch_record({.name = "sw1", .id = 2, .x = 60, .y = 10, .off_code = "prints(\"sw1 off\");",
                              .on_code = "prints(\"sw1 on\");", .val = 1}),
-        pkgw::slider_record({.name = "sl1", .id = 3, .x = 10, .y = 60, .w = 200, .value_code = "prints(sl1.val);"}),
+        pkgw::slider_record({.name = "sl1", .id = 3, .x = 10, .y = 60, .w = 200, .value_code = "prints(\"%d\", sl1.val);"}),
         pkgw::bar_record({.name = "bar1", .id = 4, .x = 10, .y = 100, .val = 40}),
         pkgw::guage_record({.name = "g1", .id = 5, .x = 220, .y = 10, .rtc = 3}),
         pkgw::arc_record({.name = "arc1", .id = 6, .x = 10, .y = 130}),
