@@ -442,17 +442,30 @@ bool channel_ends_with(int n, const std::string &suffix)
     return true;
 }
 
+// Both channels recorded from empty, the library up on the root and its start page announced.
+bool serial_up(const dll::root_dir &root)
+{
+    {
+        std::lock_guard<std::mutex> lk(g_ch_mx);
+        g_ch[0].clear();
+        g_ch[1].clear();
+    }
+    lib().uart_send_register(on_ch1);
+    lib().uart2_send_register(on_ch2);
+    return lib().main_init(root.path().c_str(), 0) == 0 && lib().page_dis_start(0) == 0 &&
+           channel_ends_with(2, "-pid:0\r\n");
+}
+
+void send_lines(const std::string &lines)
+{
+    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+}
+
 TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
 {
     dll::root_dir root(dll::demo_package());
-    lib().uart_send_register(on_ch1);
-    lib().uart2_send_register(on_ch2);
-    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
-    ASSERT_EQ(lib().page_dis_start(0), 0);
-    ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
-    const std::string lines = "get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\n"
-                              "page(99);\r\nget(1);\r\n";
-    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+    ASSERT_TRUE(serial_up(root));
+    send_lines("get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\npage(99);\r\nget(1);\r\n");
     ASSERT_TRUE(channel_ends_with(1, "-getn:1;\r\n"));
     EXPECT_EQ(channel(1), "-getn:7;\r\n-gets:ab;\r\n-version:V0.3.0.2;\r\nerr:1;\r\n-prints:5-ab;\r\nwar:129;\r\n"
                           "-getn:1;\r\n");
@@ -503,19 +516,9 @@ size_t count_of(const std::string &text, const std::string &part)
 TEST(DllValueWidgets, ClicksReadsWritesAndTheCounterAnswerOnTheLine)
 {
     dll::root_dir root(value_package());
-    {
-        std::lock_guard<std::mutex> lk(g_ch_mx);
-        g_ch[0].clear();
-        g_ch[1].clear();
-    }
-    lib().uart_send_register(on_ch1);
-    lib().uart2_send_register(on_ch2);
-    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
-    ASSERT_EQ(lib().page_dis_start(0), 0);
-    ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
-    const std::string lines = "click(cb1,1);\r\nclick(sw1,0);\r\nget(cb1.val);\r\nget(sw1.val);\r\nsw1.val=2;\r\n"
-                              "get(sw1.val);\r\nget(bar1.val);\r\nget(987);\r\n";
-    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+    ASSERT_TRUE(serial_up(root));
+    send_lines("click(cb1,1);\r\nclick(sw1,0);\r\nget(cb1.val);\r\nget(sw1.val);\r\nsw1.val=2;\r\nget(sw1.val);\r\n"
+               "get(bar1.val);\r\nget(987);\r\n");
     ASSERT_TRUE(channel_ends_with(1, "-getn:987;\r\n")) << channel(1);
     const std::string answers = channel(1);
     EXPECT_NE(answers.find("-prints:cb1 on;\r\n"), std::string::npos) << answers;
@@ -526,8 +529,7 @@ TEST(DllValueWidgets, ClicksReadsWritesAndTheCounterAnswerOnTheLine)
     ASSERT_TRUE(channel_ends_with(1, "-prints:reached;\r\n")) << channel(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     EXPECT_EQ(count_of(channel(1), "-prints:reached;"), 1u) << channel(1);
-    const std::string more = "get(cnt.sec);\r\n";
-    lib().uart_recv(reinterpret_cast<const uint8_t *>(more.data()), (uint32_t)more.size());
+    send_lines("get(cnt.sec);\r\n");
     EXPECT_TRUE(channel_ends_with(1, "-getn:2;\r\n")) << channel(1);
     EXPECT_EQ(lib().main_destroy(), 1);
     lib().uart_send_register(nullptr);

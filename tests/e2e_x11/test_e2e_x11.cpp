@@ -229,6 +229,20 @@ class E2eX11 : public testing::Test {
         ASSERT_EQ(xdotool("mouseup 1"), 0);
     }
 
+    // The host program on the demo project with `args` before its screenshot, taken after `shot_ms` and
+    // decoded; false when the host or the decoding fails.
+    bool host_screenshot(const std::string &args, int shot_ms, std::vector<unsigned char> &rgba, unsigned &w,
+                         unsigned &h)
+    {
+        const std::string shot = root_ + "/shot.png";
+        // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
+        const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                HMISIM_HOST + " --root " + CMAKE_DEMO_ROOT + " " + args + " --screenshot " + shot +
+                                " --shot-after " + std::to_string(shot_ms) + " --exit-after " +
+                                std::to_string(shot_ms + 500) + " </dev/null >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0 && lodepng::decode(rgba, w, h, shot) == 0u;
+    }
+
     static inline std::string display_;
     static inline pid_t server_ = -1;
     static inline Display *dpy_ = nullptr;
@@ -381,15 +395,9 @@ TEST_F(E2eX11, DemoClicksMoveFromPageToPageAndBack)
 // colour its load code gives it (RGB565 0x001F, blue).
 TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 {
-    const std::string shot = root_ + "/demo.png";
-    // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --screenshot " + shot +
-                            " --shot-after 1000 --exit-after 1500 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("", 1000, rgba, w, h));
     EXPECT_EQ(w, 480u);
     EXPECT_EQ(h, 272u);
     const uint32_t blue = shown(0x001F);
@@ -403,14 +411,9 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 // square wave, both traces in the host's screenshot.
 TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
 {
-    const std::string shot = root_ + "/chart.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(4);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("--send 'page(4);'", 1500, rgba, w, h));
     auto count = [&](uint16_t c) {
         const uint32_t v = shown(c);
         size_t n = 0;
@@ -427,14 +430,9 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
 // mark, the switch's track when on, the bars' fills from the left, from the right and from the bottom.
 TEST_F(E2eX11, TheHostScreenshotOfTheValuePageShowsItsWidgets)
 {
-    const std::string shot = root_ + "/values.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(5);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("--send 'page(5);'", 1500, rgba, w, h));
     ASSERT_EQ(w, 480u);
     auto rgb = [&](unsigned x, unsigned y) {
         const unsigned char *p = &rgba[((size_t)y * w + x) * 4];

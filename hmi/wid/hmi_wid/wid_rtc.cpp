@@ -162,41 +162,50 @@ static void rtc_put_char(rtc_writer_t *w, char ch)
     w->room--;
 }
 
-// One token letter; false when the letter names no token.
-static bool rtc_format_token(rtc_writer_t *w, char letter, const struct tm *now, u8 enc)
+// The two-digit field a token letter names; false for other letters.
+static bool rtc_two_digit_field(char letter, const struct tm *now, unsigned *value)
 {
     switch (letter) {
-        case 'y':
-            rtc_put_token(w, 4, "%4u", (unsigned)(now->tm_year + 1900));
-            return true;
         case 'n':
-            rtc_put_token(w, 2, "%02u", (unsigned)(now->tm_mon + 1));
+            *value = (unsigned)(now->tm_mon + 1);
             return true;
         case 'd':
-            rtc_put_token(w, 2, "%02u", (unsigned)now->tm_mday);
+            *value = (unsigned)now->tm_mday;
             return true;
         case 'h':
-            rtc_put_token(w, 2, "%02u", (unsigned)now->tm_hour);
+            *value = (unsigned)now->tm_hour;
             return true;
         case 'm':
-            rtc_put_token(w, 2, "%02u", (unsigned)now->tm_min);
+            *value = (unsigned)now->tm_min;
             return true;
         case 's':
-            rtc_put_token(w, 2, "%02u", (unsigned)now->tm_sec);
+            *value = (unsigned)now->tm_sec;
             return true;
-        case 'w': {
-            const char *name = s_rtc_week_tab[rtc_wday(now)];
-            rtc_put_token(w, (u32)std::strlen(name) + 1, "%s.", name);
-            return true;
-        }
-        case 'c': {
-            const char *word = rtc_week_word(enc), *day = rtc_day_char(now, enc);
-            rtc_put_token(w, (u32)(std::strlen(word) + std::strlen(day)), "%s%s", word, day);
-            return true;
-        }
         default:
             return false;
     }
+}
+
+// One token letter; false when the letter names no token.
+static bool rtc_format_token(rtc_writer_t *w, char letter, const struct tm *now, u8 enc)
+{
+    unsigned field;
+    if (rtc_two_digit_field(letter, now, &field)) {
+        rtc_put_token(w, 2, "%02u", field);
+        return true;
+    }
+    if (letter == 'y') {
+        rtc_put_token(w, 4, "%4u", (unsigned)(now->tm_year + 1900));
+    } else if (letter == 'w') {
+        const char *name = s_rtc_week_tab[rtc_wday(now)];
+        rtc_put_token(w, (u32)std::strlen(name) + 1, "%s.", name);
+    } else if (letter == 'c') {
+        const char *word = rtc_week_word(enc), *day = rtc_day_char(now, enc);
+        rtc_put_token(w, (u32)(std::strlen(word) + std::strlen(day)), "%s%s", word, day);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void wid_rtc_format(const char *fmt, const struct tm *now, u8 enc, char *out)
