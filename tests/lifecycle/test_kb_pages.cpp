@@ -6,6 +6,8 @@
 
 #include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/mem/qel_mem.h"
+#include "hmi/core/hmi_page_dis.h"
+#include "hmi/core/hmi_screen_sleep.h"
 #include "hmi/port/hmi_os.h"
 #include "hmi/wid/wid_com/wid_com_keyboard.h"
 #include "support/page_wait.h"
@@ -31,6 +33,7 @@ class KbPages : public testing::Test {
         k.keys = {{.x = 0, .y = 120, .w = 160, .h = 120, .code = '1'},
                   {.x = 160, .y = 120, .w = 160, .h = 120, .code = 1}};
         p.pages.push_back({.widgets = {pkgw::kb_pic_record(k)}});
+        p.pages.push_back({.widgets = {pkgw::screen_record({.w = 320, .h = 240, .trig = 3, .time = 600})}});
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
         uart_capture::clear();
         dll_uart_send_register(uart_capture::ch1);
@@ -83,6 +86,31 @@ TEST_F(KbPages, PageSwitchOpensTheNumberPadOverThePageAndAnotherPageTakesItAway)
     EXPECT_EQ(root_of(WID_KB_STYLE_SOFT), root);
     EXPECT_EQ(uart_capture::text(2), "-pid:0\r\n") << "a keyboard is announced by no page notice";
     send("page(0);");
+    ASSERT_TRUE(wait_until([] { return root_of(WID_KB_STYLE_SOFT) == nullptr; }, 30));
+    ASSERT_TRUE(wait_until([] { return page_settled(0); }, 30));
+    EXPECT_EQ(qel_mem_get_block_count(), blocks);
+}
+
+// A wake from the sleep page cleans the top layer, which closes an open soft keyboard.
+TEST_F(KbPages, SleepWakeClosesTheSoftKeyboard)
+{
+    const uint32_t blocks = qel_mem_get_block_count();
+    send("page(1);");
+    ASSERT_TRUE(wait_until([] { return root_of(WID_KB_STYLE_SOFT) != nullptr; }, 30));
+    // The sleep page as its countdown shows it (no command line names it).
+    hmi_os_thread_lock();
+    hmi_page_request(3);
+    hmi_os_thread_unlock();
+    ASSERT_TRUE(wait_until(
+        [] {
+            hmi_os_thread_lock();
+            const int sleeping = hmi_screen_sleep_check();
+            hmi_os_thread_unlock();
+            return sleeping == 0;
+        },
+        30));
+    EXPECT_NE(root_of(WID_KB_STYLE_SOFT), nullptr);
+    sync(5);
     ASSERT_TRUE(wait_until([] { return root_of(WID_KB_STYLE_SOFT) == nullptr; }, 30));
     ASSERT_TRUE(wait_until([] { return page_settled(0); }, 30));
     EXPECT_EQ(qel_mem_get_block_count(), blocks);
