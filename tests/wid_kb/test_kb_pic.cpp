@@ -248,3 +248,100 @@ TEST_F(KbPic, ScreenChangeReleasesIt)
 }
 
 } // namespace
+
+namespace {
+
+// A solid picture of the keyboard's size.
+pkgw::res solid(int16_t id, uint16_t w, uint16_t h, uint8_t r, uint8_t g, uint8_t b)
+{
+    pkgw::picture_src src{.id = id, .w = w, .h = h, .rgb = pkgw::bytes((size_t)w * h * 3)};
+    for (size_t i = 0; i < (size_t)w * h; i++) {
+        src.rgb[i * 3] = r;
+        src.rgb[i * 3 + 1] = g;
+        src.rgb[i * 3 + 2] = b;
+    }
+    return pkgw::picture(src);
+}
+
+bool reddish(uint16_t px)
+{
+    return (px >> 11) > 24 && ((px >> 5) & 0x3F) < 16 && (px & 0x1F) < 8;
+}
+
+bool bluish(uint16_t px)
+{
+    return (px >> 11) < 8 && ((px >> 5) & 0x3F) < 16 && (px & 0x1F) > 24;
+}
+
+// The keyboard picture at the keyboard's place; a held key shows the pressed picture over its rectangle
+// only.
+TEST_F(KbPic, HeldKeyShowsItsPartOfThePressedPicture)
+{
+    pkgw::package p = package();
+    p.pictures.push_back(solid(0, 120, 60, 0, 0, 255));
+    p.pictures.push_back(solid(1, 120, 60, 255, 0, 0));
+    p.pages.push_back(page_of(page_rec("page0")));
+    pkgw::kb_pic_rec k = layout(31);
+    k.pic = 0;
+    k.pic_pr = 1;
+    p.pages.push_back({.widgets = {kb_pic_record(k)}});
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    ASSERT_EQ(wid_com_kb2_load(1, nullptr), 0);
+    std::vector<uint16_t> f = frame();
+    EXPECT_TRUE(bluish(at(f, 30, 80))) << std::hex << at(f, 30, 80);
+    EXPECT_TRUE(bluish(at(f, 130, 85)));
+    EXPECT_EQ(at(f, 10, 10), 0xFFFF) << "page 0 beside the keyboard";
+    touch = {true, 30, 80};
+    run(60);
+    f = frame();
+    EXPECT_TRUE(reddish(at(f, 30, 80))) << std::hex << at(f, 30, 80);
+    EXPECT_TRUE(reddish(at(f, 21, 71)));
+    EXPECT_TRUE(bluish(at(f, 45, 80))) << "the next key";
+    EXPECT_TRUE(bluish(at(f, 30, 65))) << "above the key";
+    touch.pressed = false;
+    run(60);
+}
+
+// The record as raw bytes: a one-set keyboard at (8, 40), 64 x 32, text area at (10, 42), one key.
+TEST_F(KbPic, RecordFromBytes)
+{
+    pkgw::bytes rec = {
+        'k', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0, 255, 1, // base
+        8, 0, 40, 0, 64, 0, 32, 0,                                      // x, y, w, h
+        0xFF, 0xFF, 0xFF, 0xFF,                                         // no pictures
+        1, 0,                                                           // one key
+        10, 0, 42, 0, 40, 0, 12, 0, 0xFF, 0xFF, 0, 0x00, 0xFF, 0x00, 0xF8, // text area, align left
+        8, 0, 56, 0, 16, 0, 16, 0, '7', 'x', 'y',                       // key '7' at (8, 56)
+    };
+    pkgw::package p = package();
+    p.pages.push_back(page_of(page_rec("page0")));
+    p.pages.push_back({.widgets = {{.type = 30, .attr = rec}}});
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    ASSERT_EQ(wid_com_kb2_load(1, nullptr), 0);
+    lv_area_t k = area_of(kb());
+    EXPECT_EQ(k.x1, 8);
+    EXPECT_EQ(k.y1, 40);
+    EXPECT_EQ(lv_area_get_height(&k), 32);
+    lv_area_t t = area_of(wid_com_kb_textarea(WID_KB_STYLE_PIC));
+    EXPECT_EQ(t.x1, 10);
+    EXPECT_EQ(t.y1, 42);
+    lv_obj_t *ta = wid_com_kb_textarea(WID_KB_STYLE_PIC);
+    EXPECT_EQ(lv_obj_get_style_text_align(ta, LV_PART_MAIN), LV_TEXT_ALIGN_LEFT);
+    EXPECT_EQ(lv_obj_get_style_text_color(ta, LV_PART_MAIN).full, 0xFF00);
+    // The cursor colour is the text area's own (the theme's focused cursor style goes over it).
+    lv_style_value_t cursor{};
+    ASSERT_EQ(lv_obj_get_local_style_prop(ta, LV_STYLE_BORDER_COLOR, &cursor, LV_PART_CURSOR), LV_RES_OK);
+    EXPECT_EQ(cursor.color.full, 0xF800);
+    click(12, 60);
+    EXPECT_STREQ(ta_text(WID_KB_STYLE_PIC), "7");
+    EXPECT_EQ(pkgw::kb_pic_record({.type = 30, .name = "kb", .x = 8, .y = 40, .w = 64, .h = 32,
+                                   .ta = {.x = 10, .y = 42, .w = 40, .h = 12, .color = 0xFF00, .cursor_color = 0xF800},
+                                   .keys = {{.x = 8, .y = 56, .w = 16, .h = 16, .code = '7', .caps = 'x', .set1 = 'y'}}})
+                  .attr,
+              rec)
+        << "the writer's bytes";
+}
+
+} // namespace

@@ -251,3 +251,47 @@ TEST_F(KbSoft, TearDownWithAKeyboardOpenReturnsThePool)
 }
 
 } // namespace
+
+namespace {
+
+// An overlay switch leaves the old overlay's objects inert (close 0) or deletes them (close 1) while the
+// keyboard stays: an inert target still gets the result (its own handler finds no record), a deleted
+// one gets nothing.
+TEST_F(KbSoft, TargetInertOrDeletedByOverlaySwitches)
+{
+    for (uint8_t close : {0, 1}) {
+        SCOPED_TRACE((int)close);
+        unload();
+        pkgw::package p = package();
+        p.pages.push_back(page_of(page_rec("page0")));
+        for (const char *name : {"ov1", "ov2"}) {
+            pkgw::page_rec r = page_rec(name);
+            r.overlay = 1;
+            r.close = close;
+            r.w = 60;
+            r.h = 40;
+            p.pages.push_back(page_of(r));
+        }
+        p.pages.push_back({.widgets = {kb_soft_record({.type = 36})}});
+        ASSERT_EQ(load(p), 0);
+        show(0);
+        show(1);
+        lv_obj_t *target = hmi_page_get_cur()->wid_obj[0];
+        ASSERT_NE(target, nullptr);
+        wid_kb_req_t r{"t", 8, 0, target, kbpage::done_cb};
+        ASSERT_EQ(wid_com_kb_eng_load(&r), 0);
+        show(2);
+        ASSERT_NE(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
+        soft_key(LV_SYMBOL_OK);
+        EXPECT_EQ(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
+        if (close) {
+            EXPECT_TRUE(g_done.empty());
+        } else {
+            ASSERT_EQ(g_done.size(), 1u);
+            EXPECT_EQ(lv_obj_get_user_data(g_done[0].target), nullptr) << "inert";
+        }
+        g_done.clear();
+    }
+}
+
+} // namespace
