@@ -4,6 +4,7 @@
 
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
+#include "hmi/wid/wid_com/wid_com_keyboard.h"
 #include "page_env.h"
 #include "support/log_lines.h"
 
@@ -52,10 +53,10 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         {"img_num", 59, 1, false},  {"img", 46, 1, false},       {"roller", 70, 1, false},
         {"timer", 31, 0, false},    {"value", 32, 0, false},     {nullptr, 0, 0, false},
         {nullptr, 0, 0, false},     {"touch", 39, 0, false},     {"screen", 46, 0, true},
-        {"kb_num", 27, 0, false},   {"kb_full", 29, 0, false},   {"txt_num2", 71, 1, false},
-        {"kb_num2", 33, 0, false},  {"kb_eng2", 37, 0, false},   {"kb_full2", 37, 0, false},
+        {"kb_num", 27, 0, true},   {"kb_full", 29, 0, true},   {"txt_num2", 71, 1, false},
+        {"kb_num2", 33, 0, true},  {"kb_eng2", 37, 0, true},   {"kb_full2", 37, 0, true},
         {nullptr, 0, 0, false},     {"rtc", 70, 1, false},       {"gif", 55, 0, false},
-        {"kb_eng", 27, 0, false},
+        {"kb_eng", 27, 0, true},
     };
     const hmi_wid_type_t *tab = nullptr;
     i16 count = 0;
@@ -592,13 +593,16 @@ TEST_F(PageDis, ATakenOverKeyboardPageHasNoPageFields)
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:2\r\n");
     const hmi_page_t *cur = hmi_page_get_cur();
     ASSERT_EQ(cur->wid_num, 2);
-    EXPECT_EQ(cur->wid_obj[0], nullptr);
+    // Shown as a page, its number pad is built on it like any widget.
+    EXPECT_NE(cur->wid_obj[0], nullptr);
     EXPECT_NE(cur->wid_obj[1], nullptr);
     lv_obj_t *slide = lv_obj_get_child(lv_scr_act(), 0);
     EXPECT_EQ(((lv_wid_slide_t *)slide)->dirs, 0);
     EXPECT_EQ(at(frame(), 5, 5), 0x0FF0);
-    // A switch to the keyboard page itself goes to its loader, which this build refuses.
+    // A switch to the keyboard page itself goes to its loader, which opens no second soft keyboard while the
+    // page holds one.
     show(2);
+    EXPECT_EQ(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
     EXPECT_EQ(channel2, "-pid:0\r\n-pid:2\r\n");
 }
 
