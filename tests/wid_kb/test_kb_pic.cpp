@@ -345,3 +345,24 @@ TEST_F(KbPic, RecordFromBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Only widget 0's data is checked: a second picture keyboard on the page is not built from unchecked
+// bytes (its count reaches past the block), and the page does not open.
+TEST_F(KbPic, SecondKeyboardOnThePageIsNotBuilt)
+{
+    kb_pic_rec second = layout(30);
+    second.keys.clear();
+    second.key_count = 50;
+    pkgw::package p = package();
+    p.pages.push_back(page_of(page_rec("page0")));
+    p.pages.push_back({.widgets = {kb_pic_record(layout(30)), kb_pic_record(second)}});
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    const uint32_t children = lv_obj_get_child_cnt(lv_scr_act());
+    EXPECT_EQ(wid_com_kb2_load(1, nullptr), -1);
+    EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), children);
+}
+
+} // namespace

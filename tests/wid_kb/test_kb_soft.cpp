@@ -295,3 +295,26 @@ TEST_F(KbSoft, TargetInertOrDeletedByOverlaySwitches)
 }
 
 } // namespace
+
+namespace {
+
+// A create slot that fails (the one soft keyboard exists elsewhere) leaves nothing: -1, a line, no object on
+// the top layer, the record released (tear-down checks the pool).
+TEST_F(KbSoft, FailedBuildLeavesNothing)
+{
+    build({kb_soft_record({.type = 36}), kb_soft_record({.type = 27})});
+    lv_obj_t *other = lv_wid_keyboard_create(lv_scr_act(), 0, nullptr);
+    ASSERT_NE(other, nullptr);
+    log_lines::capture log;
+    for (int (*load)(const wid_kb_req_t *) : {wid_com_kb_eng_load, wid_com_kb_num_load}) {
+        wid_kb_req_t r = req();
+        EXPECT_EQ(load(&r), -1);
+        EXPECT_EQ(lv_obj_get_child_cnt(lv_layer_top()), 0u);
+        EXPECT_EQ(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
+    }
+    EXPECT_TRUE(log.has("cannot be built"));
+    lv_obj_del(other);
+    EXPECT_EQ(wid_com_kb_eng_load(nullptr), 0);
+}
+
+} // namespace

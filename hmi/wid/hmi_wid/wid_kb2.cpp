@@ -35,7 +35,8 @@ static constexpr kb2_layout_t s_kb2_layouts[] = {
 #define KB2_CAND_LETTER_SPACE 4
 
 static struct {
-    u32 room; /**< bytes the next build may read from its record on */
+    const void *attr; /**< the record whose data was checked */
+    u32 room;         /**< bytes the next build may read from it on */
 } s_kb2;
 
 static const wid_attr_group_t s_kb2_groups[] = {
@@ -204,7 +205,7 @@ static bool _kb2_build(lv_obj_t *root, const kb2_layout_t *l, const u8 *rec)
 static lv_obj_t *_kb2_create(u8 type, void *attr)
 {
     const kb2_layout_t *l = _kb2_layout(type);
-    if (l == nullptr || attr == nullptr || s_kb2.room < wid_kb2_data_size(type, attr)) {
+    if (l == nullptr || attr == nullptr || attr != s_kb2.attr || s_kb2.room < wid_kb2_data_size(type, attr)) {
         log_e("picture keyboard data not checked against its block: not built");
         return nullptr;
     }
@@ -236,7 +237,7 @@ u32 wid_kb2_data_size(u8 type, const void *attr)
 
 int wid_kb2_room_check(const hmi_page_t *page)
 {
-    s_kb2.room = 0;
+    wid_kb2_room_clear();
     hmi_page_walk_t w;
     hmi_page_walk_begin(&w, page);
     const hmi_file_page_t *rec = page != nullptr ? hmi_file_page_get(page->id) : nullptr;
@@ -254,13 +255,15 @@ int wid_kb2_room_check(const hmi_page_t *page)
               l != nullptr ? (unsigned)wid_rd_u16((const u8 *)w.attr + l->count_at) : 0u);
         return -1;
     }
+    s_kb2.attr = w.attr;
     s_kb2.room = need;
     return 0;
 }
 
-void wid_kb2_room_set(u32 room)
+void wid_kb2_room_clear(void)
 {
-    s_kb2.room = room;
+    s_kb2.attr = nullptr;
+    s_kb2.room = 0;
 }
 
 lv_obj_t *wid_kb2_get_ta(lv_obj_t *root)

@@ -69,11 +69,11 @@ void wid_kb_full2_pic_cache(void *attr, u8 flag);
 /** Bytes of widget 0's record and the data after it that type `type` (30..32) reads; 0 for other types. */
 u32 wid_kb2_data_size(u8 type, const void *attr);
 /**
- * Check that widget 0's data of a loaded picture keyboard page lies inside its block and allow the next
- * build to read that much. 0, or -1 with an error line.
+ * Check that widget 0's data of a loaded picture keyboard page lies inside its block and allow the build
+ * of that record (only) to read it. 0, or -1 with an error line.
  */
 int wid_kb2_room_check(const hmi_page_t *page);
-/** Set the bytes a build may read (0: none, every create slot refuses). */
-void wid_kb2_room_set(u32 room);
+/** Withdraw what the check allowed: every create slot refuses until the next check. */
+void wid_kb2_room_clear(void);
 /** The text area of a picture keyboard page's root, or null. */
 lv_obj_t *wid_kb2_get_ta(lv_obj_t *root);

@@ -156,7 +156,7 @@ static int _kb_open(u8 style, u16 id, u8 type, lv_obj_t *parent, const wid_kb_re
         return -1;
     }
     const int r = hmi_page_wid_create(parent, &st->page, 1);
-    wid_kb2_room_set(0);
+    wid_kb2_room_clear();
     st->root = st->page.wid_obj[0];
     if (r != 0 || st->root == nullptr) {
         log_e("keyboard page %u cannot be built", (unsigned)id);
