@@ -169,6 +169,7 @@ TEST_F(KbSoft, NoPageOfTheTypeOrNoWidgets)
     EXPECT_TRUE(log.has("not wid kb!!"));
     EXPECT_EQ(wid_com_kb2_load(0, nullptr), -1);
     EXPECT_EQ(wid_com_kb2_load(1, nullptr), -1);
+    EXPECT_TRUE(log.has("page 1: no widgets"));
     EXPECT_EQ(wid_com_kb2_load(9, nullptr), -1);
 }
 

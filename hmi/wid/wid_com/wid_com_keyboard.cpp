@@ -204,6 +204,9 @@ int wid_com_kb_eng_load(const wid_kb_req_t *req)
 int wid_com_kb2_load(u8 page_id, const wid_kb_req_t *req)
 {
     const int type = _kb_page_type(page_id);
+    if (type < 0 && hmi_file_page_get(page_id) != nullptr) {
+        log_e("page %u: no widgets or its type list cannot be read", (unsigned)page_id);
+    }
     if (type < KB_TYPE_NUM2 || type > KB_TYPE_FULL2) {
         return -1;
     }
