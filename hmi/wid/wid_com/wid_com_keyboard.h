@@ -7,7 +7,8 @@
  * (types 30, 31, 32) built on the active screen. One keyboard of each style is open at a time; its state
  * record begins with the request copy, at which the keyboard's text area's user data points. Deleting the
  * keyboard's root object (confirm, cancel, close key, a screen change or a clean of its layer) releases the
- * keyboard page. Everything runs on the refresh thread under the global lock.
+ * keyboard page. A target deleted while its keyboard is open is forgotten: the result then goes nowhere.
+ * Everything runs on the refresh thread under the global lock.
  */
 #pragma once
 
