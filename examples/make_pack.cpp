@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "make_pack_value.h"
+#include "make_pack_kb.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -183,6 +184,9 @@ bool chart_line(pkgw::chart_rec &c, const std::string &name, std::istringstream 
 // One line of a page's description; false when it is none.
 bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
 {
+    if (make_pack_kb_line(d.rec.name, name, words)) {
+        return true;
+    }
     auto text = page_texts().find(name);
     if (text != page_texts().end()) {
         std::string rest;
@@ -218,6 +222,9 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
             out->pictures.push_back(gradient(pic_id, out->width, out->height));
             d.rec.bg_type = 1;
             d.rec.bg = (uint16_t)pic_id;
+        }
+        if (make_pack_kb_page(out, d.rec)) {
+            continue;
         }
         if (d.sleep) {
             d.scr.name = d.rec.name;
