@@ -423,3 +423,37 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's choosing page, asked for on the serial line: the list with its selected row and
+// separators, and the endless roller with its band's lines, in the host's screenshot.
+TEST_F(E2eX11, TheHostScreenshotOfTheChoosingPageShowsTheListAndTheRoller)
+{
+    const std::string shot = root_ + "/choose.png";
+    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
+                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(5);' --screenshot " + shot +
+                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_EQ(w, 480u);
+    auto count = [&](uint16_t c, unsigned x1, unsigned x2) {
+        const uint32_t v = shown(c);
+        size_t n = 0;
+        for (unsigned y = 0; y < h; y++)
+            for (unsigned x = x1; x <= x2; x++) {
+                const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
+                n += p[0] == (unsigned char)(v >> 16) && p[1] == (unsigned char)(v >> 8) && p[2] == (unsigned char)v;
+            }
+        return n;
+    };
+    EXPECT_GT(count(0x001F, 40, 199), 160u * 20) << "the list's selected row";
+    EXPECT_GT(count(0x8410, 40, 199), 160u * 4) << "the separators";
+    EXPECT_GT(count(0x2104, 280, 439), 160u * 100) << "the roller";
+    EXPECT_GE(count(0xFFE0, 280, 439), 160u * 2) << "the band's lines";
+    EXPECT_GT(count(0x8410, 280, 439), 50u) << "the options around the band";
+}
+
+} // namespace
