@@ -428,6 +428,41 @@ namespace {
 
 // The demo's choosing page, asked for on the serial line: the list with its selected row and
 // separators, and the endless roller with its band's lines, in the host's screenshot.
+// The demo's choosing page on the window: a click on a row of the list selects it, and the list's click
+// code prints the row's text on the serial line.
+std::mutex g_replies_lock;
+std::string g_replies;
+void replies_cb(const char *data, int len)
+{
+    std::lock_guard<std::mutex> g(g_replies_lock);
+    g_replies.append(data, (size_t)len);
+}
+std::string replies()
+{
+    std::lock_guard<std::mutex> g(g_replies_lock);
+    return g_replies;
+}
+
+TEST_F(E2eX11, DemoAClickOnAListRowPrintsItsText)
+{
+    {
+        std::lock_guard<std::mutex> g(g_replies_lock);
+        g_replies.clear();
+    }
+    dll_uart_send_register(replies_cb);
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    const char line[] = "page(5);\r\n";
+    dll_uart_recv((const uint8_t *)line, (uint32_t)strlen(line));
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:5\r\n"; })) << notices();
+    // Six rows of (200 + 1) / 6 = 33 px from y 36: Blue is the fifth.
+    click_at(120, 36 + 4 * 33 + 16);
+    EXPECT_TRUE(eventually([&] { return replies() == "-prints:Blue;\r\n"; })) << replies();
+    EXPECT_TRUE(eventually([&] { return window_px(45, 36 + 4 * 33 + 2) == shown(0x001F); }));
+    EXPECT_EQ(window_px(45, 40), shown(0xFFFF)) << "Red is no longer selected";
+    dll_uart_send_register(nullptr);
+}
+
 TEST_F(E2eX11, TheHostScreenshotOfTheChoosingPageShowsTheListAndTheRoller)
 {
     const std::string shot = root_ + "/choose.png";
