@@ -442,14 +442,25 @@ bool channel_ends_with(int n, const std::string &suffix)
     return true;
 }
 
-TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
+// Both channels captured from empty, the library started on the root and its first page shown.
+void serial_start(const dll::root_dir &root)
 {
-    dll::root_dir root(dll::demo_package());
+    {
+        std::lock_guard<std::mutex> lk(g_ch_mx);
+        g_ch[0].clear();
+        g_ch[1].clear();
+    }
     lib().uart_send_register(on_ch1);
     lib().uart2_send_register(on_ch2);
     ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
     ASSERT_EQ(lib().page_dis_start(0), 0);
     ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
+}
+
+TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
+{
+    dll::root_dir root(dll::demo_package());
+    ASSERT_NO_FATAL_FAILURE(serial_start(root));
     const std::string lines = "get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\n"
                               "page(99);\r\nget(1);\r\n";
     lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
@@ -473,16 +484,7 @@ TEST(DllSerial, SelectionTextsOfListAndRoller)
     p.pages[0].widgets.push_back(
         pkgw::roller_record({.name = "r0", .id = 2, .x = 100, .options = "Mon\nTue\nWed\nThu", .val = 3, .mode = 1}));
     dll::root_dir root(p.build());
-    {
-        std::lock_guard<std::mutex> lk(g_ch_mx);
-        g_ch[0].clear();
-        g_ch[1].clear();
-    }
-    lib().uart_send_register(on_ch1);
-    lib().uart2_send_register(on_ch2);
-    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
-    ASSERT_EQ(lib().page_dis_start(0), 0);
-    ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
+    ASSERT_NO_FATAL_FAILURE(serial_start(root));
     const std::string lines = "get(l0.str);\r\nget(r0.str);\r\nl0.val=0;\r\nr0.val=1;\r\nget(l0.str);\r\n"
                               "get(r0.str);\r\nget(l0.val+r0.val);\r\n";
     lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());

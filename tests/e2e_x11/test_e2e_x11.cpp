@@ -228,6 +228,32 @@ class E2eX11 : public testing::Test {
         ASSERT_EQ(xdotool("mouseup 1"), 0);
     }
 
+    // The host program's screenshot of the demo, taken 1500 ms after its start with the command line
+    // `send` sent, as RGBA rows of w x h.
+    std::vector<unsigned char> host_shot(const std::string &send, unsigned *w, unsigned *h)
+    {
+        const std::string shot = root_ + "/shot.png";
+        const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                HMISIM_HOST + " --root " + CMAKE_DEMO_ROOT + " --send '" + send + "' --screenshot " +
+                                shot + " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
+        std::vector<unsigned char> rgba;
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(lodepng::decode(rgba, *w, *h, shot), 0u);
+        return rgba;
+    }
+    // Pixels of RGB565 colour c, as the window shows it, in the columns x1..x2 of a screenshot.
+    static size_t count_px(const std::vector<unsigned char> &rgba, unsigned w, uint16_t c, unsigned x1, unsigned x2)
+    {
+        const uint32_t v = shown(c);
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            const unsigned x = (unsigned)(i / 4 % w);
+            n += x >= x1 && x <= x2 && rgba[i] == (unsigned char)(v >> 16) && rgba[i + 1] == (unsigned char)(v >> 8) &&
+                 rgba[i + 2] == (unsigned char)v;
+        }
+        return n;
+    }
+
     static inline std::string display_;
     static inline pid_t server_ = -1;
     static inline Display *dpy_ = nullptr;
@@ -402,24 +428,10 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 // square wave, both traces in the host's screenshot.
 TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
 {
-    const std::string shot = root_ + "/chart.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(4);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
-    auto count = [&](uint16_t c) {
-        const uint32_t v = shown(c);
-        size_t n = 0;
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-            n += rgba[i] == (unsigned char)(v >> 16) && rgba[i + 1] == (unsigned char)(v >> 8) &&
-                 rgba[i + 2] == (unsigned char)v;
-        return n;
-    };
-    EXPECT_GT(count(0xF800), 100u) << "the red ramp";
-    EXPECT_GT(count(0x07E0), 100u) << "the green square wave";
+    const std::vector<unsigned char> rgba = host_shot("page(4);", &w, &h);
+    EXPECT_GT(count_px(rgba, w, 0xF800, 0, w - 1), 100u) << "the red ramp";
+    EXPECT_GT(count_px(rgba, w, 0x07E0, 0, w - 1), 100u) << "the green square wave";
 }
 
 } // namespace
@@ -465,30 +477,14 @@ TEST_F(E2eX11, DemoAClickOnAListRowPrintsItsText)
 
 TEST_F(E2eX11, TheHostScreenshotOfTheChoosingPageShowsTheListAndTheRoller)
 {
-    const std::string shot = root_ + "/choose.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(5);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    const std::vector<unsigned char> rgba = host_shot("page(5);", &w, &h);
     ASSERT_EQ(w, 480u);
-    auto count = [&](uint16_t c, unsigned x1, unsigned x2) {
-        const uint32_t v = shown(c);
-        size_t n = 0;
-        for (unsigned y = 0; y < h; y++)
-            for (unsigned x = x1; x <= x2; x++) {
-                const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
-                n += p[0] == (unsigned char)(v >> 16) && p[1] == (unsigned char)(v >> 8) && p[2] == (unsigned char)v;
-            }
-        return n;
-    };
-    EXPECT_GT(count(0x001F, 40, 199), 160u * 20) << "the list's selected row";
-    EXPECT_GT(count(0x8410, 40, 199), 160u * 4) << "the separators";
-    EXPECT_GT(count(0x2104, 280, 439), 160u * 100) << "the roller";
-    EXPECT_GE(count(0xFFE0, 280, 439), 160u * 2) << "the band's lines";
-    EXPECT_GT(count(0x8410, 280, 439), 50u) << "the options around the band";
+    EXPECT_GT(count_px(rgba, w, 0x001F, 40, 199), 160u * 20) << "the list's selected row";
+    EXPECT_GT(count_px(rgba, w, 0x8410, 40, 199), 160u * 4) << "the separators";
+    EXPECT_GT(count_px(rgba, w, 0x2104, 280, 439), 160u * 100) << "the roller";
+    EXPECT_GE(count_px(rgba, w, 0xFFE0, 280, 439), 160u * 2) << "the band's lines";
+    EXPECT_GT(count_px(rgba, w, 0x8410, 280, 439), 50u) << "the options around the band";
 }
 
 } // namespace

@@ -56,6 +56,18 @@ class ListEnv : public valuetest::ValueEnv {
         return probe::record(r);
     }
 
+    /* A list or roller record named `name`, id 1, 80 x 90 at (x, 3). */
+    template <class R> static R placed(R r, const char *name, int16_t x)
+    {
+        r.name = name;
+        r.id = 1;
+        r.x = x;
+        r.y = 3;
+        r.w = 80;
+        r.h = 90;
+        return r;
+    }
+
     i32 run_line(const std::string &code)
     {
         std::string line = code + "\r\n";

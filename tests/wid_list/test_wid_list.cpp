@@ -22,17 +22,10 @@ lv_coord_t row_y(int i)
 
 class WidList : public ListEnv {
   protected:
-    static pkgw::list_rec list(pkgw::list_rec r = {})
+    static pkgw::list_rec list()
     {
-        r.name = "l0";
-        r.id = 1;
-        r.x = 60;
-        r.y = 3;
-        r.w = 80;
-        r.h = 90;
-        if (r.options.empty()) {
-            r.options = kOptions;
-        }
+        pkgw::list_rec r = placed(pkgw::list_rec{}, "l0", 60);
+        r.options = kOptions;
         return r;
     }
     /* The list, the probe "b0" (id 2) at (0, 0) and a text widget "t0" (id 3) at (0, 40). */

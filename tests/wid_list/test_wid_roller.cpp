@@ -27,13 +27,7 @@ class WidRoller : public ListEnv {
     }
     static pkgw::roller_rec roller(const char *options)
     {
-        pkgw::roller_rec r;
-        r.name = "r0";
-        r.id = 1;
-        r.x = 40;
-        r.y = 3;
-        r.w = 80;
-        r.h = 90;
+        pkgw::roller_rec r = placed(pkgw::roller_rec{}, "r0", 40);
         r.font = 1;
         r.options = options;
         return r;
