@@ -199,6 +199,30 @@ TEST_F(WidList, ShowZeroHidesTextsAndSeparatorsUntilABaseOpacityWrite)
     EXPECT_EQ(lv_obj_get_style_border_opa(l, LV_PART_ITEMS), 200);
 }
 
+// Without a project font the rows show in LVGL's default font after the build; a later text write hides
+// them until a private write shows them again.
+TEST_F(WidList, RowsWithoutAProjectFont)
+{
+    lv_obj_t *l = show_list(list());
+    EXPECT_EQ(lv_obj_get_style_text_opa(l, LV_PART_ITEMS), LV_OPA_COVER);
+    EXPECT_EQ(store("l0.txt.color2", 0x0001), 0);
+    EXPECT_EQ(lv_obj_get_style_text_opa(l, LV_PART_ITEMS), LV_OPA_TRANSP);
+    EXPECT_EQ(store("l0.hid", 0), 0);
+    EXPECT_EQ(lv_obj_get_style_text_opa(l, LV_PART_ITEMS), LV_OPA_COVER);
+}
+
+// The second background of a script write is the whole list's pressed state, not the selected row's.
+TEST_F(WidList, ASecondBackgroundWriteStylesThePressedList)
+{
+    lv_obj_t *l = show_list(list());
+    EXPECT_EQ(store("l0.bg.color2", 0x07E0), 0);
+    lv_style_value_t v;
+    ASSERT_EQ(lv_obj_get_local_style_prop(l, LV_STYLE_BG_COLOR, &v, LV_PART_MAIN | LV_STATE_PRESSED), LV_RES_OK);
+    EXPECT_EQ(v.color.full, 0x07E0);
+    ASSERT_EQ(lv_obj_get_local_style_prop(l, LV_STYLE_BG_COLOR, &v, LV_PART_ITEMS | LV_STATE_PRESSED), LV_RES_OK);
+    EXPECT_EQ(v.color.full, 0x001F) << "the selected row keeps the package's colour";
+}
+
 // The rows of a shown list: a separator under every row but the last, the selected row in the second
 // background colour, its text in "color2".
 TEST_F(WidList, RowsAsDrawn)
@@ -225,6 +249,36 @@ TEST_F(WidList, RowsAsDrawn)
         }
     EXPECT_GT(green, 10);
     EXPECT_EQ(black_in_sel, 0);
+}
+
+// Without memory for its options the list keeps the class's three rows and selects the last.
+TEST_F(WidList, WithoutItsOptionsBufferTheListKeepsThreeRowsAndSelectsTheLast)
+{
+    show_list(list());
+    wid_list_t rec{};
+    std::memcpy(rec.base.name, "lx", 3);
+    rec.base.type = 17;
+    rec.base.id = 9;
+    rec.base.opa = 255;
+    rec.coord.w = 80;
+    rec.coord.h = 90;
+    rec.show = 1;
+    rec.btnid = 255;
+    rec.txtid = 255;
+    {
+        fakes::alloc_failure fail(1);
+        wid_list_attr_init(&rec, 0);
+    }
+    EXPECT_EQ(rec.txt.str.str, 0u);
+    EXPECT_NE(rec.str, 0u) << "the selection text is had";
+    lv_obj_t *o = wid_list_create(lv_scr_act(), &rec);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(lv_wid_table_get_row_count(o), 3);
+    EXPECT_EQ(lv_wid_table_get_selected(o), 2);
+    EXPECT_EQ(rec.val, 2);
+    frame();
+    lv_obj_del(o);
+    wid_list_attr_free(&rec, nullptr);
 }
 
 // A global list keeps its own copy of the selection: read from another page, after its object is gone.
