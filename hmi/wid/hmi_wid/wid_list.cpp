@@ -30,12 +30,12 @@ static void __wid_list_base_var_set(lv_obj_t *obj, void *group, void *changed_fi
 static void __wid_list_txt_var_set(lv_obj_t *obj, void *group, void *changed_field);
 static void __wid_list_pri_var_set(lv_obj_t *obj, void *group, void *changed_field);
 
-const wid_attr_dsc_t wid_opts_tab[5] = {
-    {1, WID_ATTR_STR, "str", offsetof(wid_opts_t, str), 0, 0, 0},
-    {1, WID_ATTR_U16, "size", offsetof(wid_opts_t, str) + offsetof(wid_str_t, size), 0, 0, 65535},
-    {0, WID_ATTR_U16, "font", offsetof(wid_opts_t, font), 0, 0, 65535},
-    {0, WID_ATTR_U16, "color", offsetof(wid_opts_t, color), 0, 0, 65535},
-    {0, WID_ATTR_U16, "color2", offsetof(wid_opts_t, color2), 0, 0, 65535},
+const wid_attr_dsc_t wid_list_opts_tab[5] = {
+    {1, WID_ATTR_STR, "str", offsetof(wid_list_opts_t, str), 0, 0, 0},
+    {1, WID_ATTR_U16, "size", offsetof(wid_list_opts_t, str) + offsetof(wid_str_t, size), 0, 0, 65535},
+    {0, WID_ATTR_U16, "font", offsetof(wid_list_opts_t, font), 0, 0, 65535},
+    {0, WID_ATTR_U16, "color", offsetof(wid_list_opts_t, color), 0, 0, 65535},
+    {0, WID_ATTR_U16, "color2", offsetof(wid_list_opts_t, color2), 0, 0, 65535},
 };
 
 static const wid_attr_dsc_t s_list_pri_tab[] = {
@@ -54,20 +54,20 @@ static const wid_attr_group_t s_list_groups[] = {
     {"", offsetof(wid_list_t, coord), wid_com_coord_find, wid_com_coord_apply},
     {"bg", offsetof(wid_list_t, bg), wid_com_bg2_find, wid_com_bg2_apply},
     {"load", offsetof(wid_list_t, load), wid_com_load_find, wid_com_load_var_set},
-    {"txt", offsetof(wid_list_t, txt), wid_opts_find, __wid_list_txt_var_set},
+    {"txt", offsetof(wid_list_t, txt), wid_list_opts_find, __wid_list_txt_var_set},
     {"", WID_LIST_PRI_OFS, __wid_list_pri_find, __wid_list_pri_var_set},
 };
 
 // ---------------------------------------------------------------------------------------------
 // Shared with the roller
 
-i32 wid_opts_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
+i32 wid_list_opts_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
 {
     (void)obj;
-    return wid_com_attr_find(wid_opts_tab, WID_TAB_LEN(wid_opts_tab), group, name, ref);
+    return wid_com_attr_find(wid_list_opts_tab, WID_TAB_LEN(wid_list_opts_tab), group, name, ref);
 }
 
-void wid_opts_init(wid_opts_t *txt)
+void wid_list_opts_init(wid_list_opts_t *txt)
 {
     if (txt->str.size == 0) {
         txt->str.size = txt->str.len;
@@ -75,13 +75,13 @@ void wid_opts_init(wid_opts_t *txt)
     wid_com_str_put(&txt->str, wid_com_txt_read(txt->str.str, txt->str.len, txt->str.size));
 }
 
-void wid_opts_free(wid_opts_t *txt)
+void wid_list_opts_free(wid_list_opts_t *txt)
 {
     wid_com_txt_free(wid_com_str_get(&txt->str));
     txt->str.str = 0;
 }
 
-const char *wid_opts_text(const wid_opts_t *txt)
+const char *wid_list_opts_text(const wid_list_opts_t *txt)
 {
     return wid_com_str_get(&txt->str);
 }
@@ -92,7 +92,7 @@ static wid_str_t *_sel_str(void *field)
     return static_cast<wid_str_t *>(field);
 }
 
-char *wid_sel_str_renew(void *field, u32 len)
+char *wid_list_str_renew(void *field, u32 len)
 {
     char *old = wid_com_str_get(_sel_str(field));
     char *buf = static_cast<char *>(hmi_malloc(len + 1));
@@ -111,15 +111,15 @@ char *wid_sel_str_renew(void *field, u32 len)
     return buf;
 }
 
-void wid_sel_str_copy(void *field, const char *text, u32 len)
+void wid_list_str_copy(void *field, const char *text, u32 len)
 {
-    char *buf = wid_sel_str_renew(field, text != nullptr ? len : 0);
+    char *buf = wid_list_str_renew(field, text != nullptr ? len : 0);
     if (buf != nullptr && text != nullptr) {
         std::memcpy(buf, text, len);
     }
 }
 
-void wid_sel_str_free(void *field)
+void wid_list_str_free(void *field)
 {
     char *old = wid_com_str_get(_sel_str(field));
     if (old != nullptr) {
@@ -128,7 +128,7 @@ void wid_sel_str_free(void *field)
     _sel_str(field)->str = 0;
 }
 
-void wid_sel_str_find_size(const void *field, const char *name, wid_var_ref_t *ref)
+void wid_list_str_find_size(const void *field, const char *name, wid_var_ref_t *ref)
 {
     if (std::strcmp(name, "str") == 0) {
         const char *text = wid_com_str_get(static_cast<const wid_str_t *>(field));
@@ -136,7 +136,7 @@ void wid_sel_str_find_size(const void *field, const char *name, wid_var_ref_t *r
     }
 }
 
-void wid_bg_pic_cache(u8 bg_type, u16 pic, const wid_load_t *load, u8 flag)
+void wid_list_bg_pic_open(u8 bg_type, u16 pic, const wid_load_t *load, u8 flag)
 {
     if ((flag == 1 && load->type == 0) || (bg_type != WID_BG_PIC && bg_type != WID_BG_PIC_ALT)) {
         return;
@@ -166,7 +166,7 @@ static void _list_sel_read(lv_obj_t *obj, wid_list_t *rec)
 {
     rec->val = (u8)lv_wid_table_get_selected(obj);
     const char *text = lv_wid_table_get_selected_str(obj);
-    wid_sel_str_copy(_list_str(rec), text, text != nullptr ? (u32)std::strlen(text) : 0);
+    wid_list_str_copy(_list_str(rec), text, text != nullptr ? (u32)std::strlen(text) : 0);
 }
 
 // Reads of the private attributes see the live selection.
@@ -179,7 +179,7 @@ static i32 __wid_list_pri_find(void *group, lv_obj_t *obj, const char *name, wid
     if (rec != nullptr && static_cast<u8 *>(group) == &rec->val) {
         _list_sel_read(obj, rec);
     }
-    wid_sel_str_find_size(static_cast<u8 *>(group) + PRI(str), name, ref);
+    wid_list_str_find_size(static_cast<u8 *>(group) + PRI(str), name, ref);
     return 0;
 }
 
@@ -229,8 +229,8 @@ static void __wid_list_txt_var_set(lv_obj_t *obj, void *group, void *changed_fie
     if (rec == nullptr || group == nullptr) {
         return;
     }
-    wid_com_attr_clamp(wid_opts_tab, WID_TAB_LEN(wid_opts_tab), &rec->txt);
-    const char *options = wid_opts_text(&rec->txt);
+    wid_com_attr_clamp(wid_list_opts_tab, WID_TAB_LEN(wid_list_opts_tab), &rec->txt);
+    const char *options = wid_list_opts_text(&rec->txt);
     lv_wid_table_set_options(obj, options);
     const u16 n = _list_option_count(options);
     lv_wid_table_set_row_count(obj, n);
@@ -350,9 +350,9 @@ void *wid_list_attr_init(void *attr, int flag)
     (void)flag;
     wid_list_t *rec = static_cast<wid_list_t *>(attr);
     if (rec != nullptr) {
-        wid_opts_init(&rec->txt);
+        wid_list_opts_init(&rec->txt);
         rec->str = 0;
-        wid_sel_str_copy(_list_str(rec), nullptr, 0);
+        wid_list_str_copy(_list_str(rec), nullptr, 0);
     }
     return attr;
 }
@@ -387,8 +387,8 @@ void wid_list_attr_free(void *attr, lv_obj_t *obj)
     (void)obj;
     wid_list_t *rec = static_cast<wid_list_t *>(attr);
     if (rec != nullptr) {
-        wid_opts_free(&rec->txt);
-        wid_sel_str_free(_list_str(rec));
+        wid_list_opts_free(&rec->txt);
+        wid_list_str_free(_list_str(rec));
     }
 }
 
@@ -422,6 +422,6 @@ void wid_list_pic_cache(void *attr, u8 flag)
 {
     const wid_list_t *rec = static_cast<const wid_list_t *>(attr);
     if (rec != nullptr) {
-        wid_bg_pic_cache(rec->bg.type, rec->bg.color, &rec->load, flag);
+        wid_list_bg_pic_open(rec->bg.type, rec->bg.color, &rec->load, flag);
     }
 }

@@ -19,8 +19,8 @@ typedef struct __attribute__((packed)) {
     u16 font;      /**< project font id */
     u16 color;     /**< RGB565 colour of the texts */
     u16 color2;    /**< RGB565 colour of the selected text */
-} wid_opts_t;
-static_assert(sizeof(wid_opts_t) == 14, "options group");
+} wid_list_opts_t;
+static_assert(sizeof(wid_list_opts_t) == 14, "options group");
 
 /** The list's record (package layout). */
 typedef struct __attribute__((packed)) {
@@ -30,7 +30,7 @@ typedef struct __attribute__((packed)) {
     wid_load_t load;
     wid_event_t click_evnt;
     wid_event_t press_evnt;
-    wid_opts_t txt;
+    wid_list_opts_t txt;
     u8 val;    /**< selected row */
     u32 str;   /**< pool address of the selected row's text, read-only */
     u8 show;   /**< 1 row texts and separators shown */
@@ -42,34 +42,34 @@ typedef struct __attribute__((packed)) {
 static_assert(sizeof(wid_list_t) == 73, "list record");
 
 /** The options group's rows: str, size, font, color, color2. */
-extern const wid_attr_dsc_t wid_opts_tab[5];
+extern const wid_attr_dsc_t wid_list_opts_tab[5];
 
 /** Find in the options group. */
-i32 wid_opts_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
+i32 wid_list_opts_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
 /** Prepare the options group at load: size := len when 0, the text read into a pool buffer (null without
  *  memory). */
-void wid_opts_init(wid_opts_t *txt);
+void wid_list_opts_init(wid_list_opts_t *txt);
 /** Release the options buffer. */
-void wid_opts_free(wid_opts_t *txt);
+void wid_list_opts_free(wid_list_opts_t *txt);
 /** The options text; null when it could not be had. */
-const char *wid_opts_text(const wid_opts_t *txt);
+const char *wid_list_opts_text(const wid_list_opts_t *txt);
 
 /**
  * Replace the selection text at `field` (a u32 pool address inside a record) by a new pool block of
  * len + 1 bytes, its last byte a terminator, and free the old one. @return the new block for the caller to
  * fill; null (stored too) when the pool has no room
  */
-char *wid_sel_str_renew(void *field, u32 len);
+char *wid_list_str_renew(void *field, u32 len);
 /** Replace the selection text by a copy of len bytes of text (null: an empty text). */
-void wid_sel_str_copy(void *field, const char *text, u32 len);
+void wid_list_str_copy(void *field, const char *text, u32 len);
 /** Free the selection text and forget it. */
-void wid_sel_str_free(void *field);
+void wid_list_str_free(void *field);
 /** After a find of "str" in a private group: the capacity is the text's own length. */
-void wid_sel_str_find_size(const void *field, const char *name, wid_var_ref_t *ref);
+void wid_list_str_find_size(const void *field, const char *name, wid_var_ref_t *ref);
 
 /** Open a background picture (type 1 or 3) in LVGL's image cache; with flag 1 only when the widget has an
  *  entrance effect. */
-void wid_bg_pic_cache(u8 bg_type, u16 pic, const wid_load_t *load, u8 flag);
+void wid_list_bg_pic_open(u8 bg_type, u16 pic, const wid_load_t *load, u8 flag);
 
 void *wid_list_attr_init(void *attr, int flag);
 lv_obj_t *wid_list_create(lv_obj_t *parent, void *attr);

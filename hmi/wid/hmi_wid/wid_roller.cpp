@@ -30,7 +30,7 @@ static const wid_attr_group_t s_roller_groups[] = {
     {"", offsetof(wid_roller_t, coord), wid_com_coord_find, wid_com_coord_apply},
     {"bg", offsetof(wid_roller_t, bg), wid_com_bg_find, wid_com_bg_apply},
     {"load", offsetof(wid_roller_t, load), wid_com_load_find, wid_com_load_var_set},
-    {"txt", offsetof(wid_roller_t, txt), wid_opts_find, __wid_roller_txt_var_set},
+    {"txt", offsetof(wid_roller_t, txt), wid_list_opts_find, __wid_roller_txt_var_set},
     {"", WID_ROLLER_PRI_OFS, __wid_roller_pri_find, __wid_roller_pri_var_set},
 };
 
@@ -50,7 +50,7 @@ static void _roller_sel_read(lv_obj_t *obj, wid_roller_t *rec)
 {
     rec->val = (u8)lv_wid_roller_get_selected(obj);
     const u16 n = lv_wid_roller_get_selected_len(obj);
-    char *buf = wid_sel_str_renew(_roller_str(rec), n);
+    char *buf = wid_list_str_renew(_roller_str(rec), n);
     if (buf != nullptr) {
         lv_wid_roller_get_selected_str(obj, buf, (u32)n + 1);
     }
@@ -66,7 +66,7 @@ static i32 __wid_roller_pri_find(void *group, lv_obj_t *obj, const char *name, w
     if (rec != nullptr && static_cast<u8 *>(group) == &rec->val) {
         _roller_sel_read(obj, rec);
     }
-    wid_sel_str_find_size(static_cast<u8 *>(group) + PRI(str), name, ref);
+    wid_list_str_find_size(static_cast<u8 *>(group) + PRI(str), name, ref);
     return 0;
 }
 
@@ -83,7 +83,7 @@ static void __wid_roller_base_var_set(lv_obj_t *obj, void *group, void *changed_
 // The options in the record's mode, "val" selected without animation.
 static void _roller_options_set(lv_obj_t *obj, const wid_roller_t *rec)
 {
-    lv_wid_roller_set_options(obj, wid_opts_text(&rec->txt), rec->mode);
+    lv_wid_roller_set_options(obj, wid_list_opts_text(&rec->txt), rec->mode);
     lv_wid_roller_set_selected(obj, rec->val, LV_ANIM_OFF);
 }
 
@@ -94,7 +94,7 @@ static void __wid_roller_txt_var_set(lv_obj_t *obj, void *group, void *changed_f
     if (rec == nullptr || group == nullptr) {
         return;
     }
-    wid_com_attr_clamp(wid_opts_tab, WID_TAB_LEN(wid_opts_tab), &rec->txt);
+    wid_com_attr_clamp(wid_list_opts_tab, WID_TAB_LEN(wid_list_opts_tab), &rec->txt);
     _roller_options_set(obj, rec);
     const lv_font_t *font = hmi_font_get((i16)rec->txt.font);
     const lv_opa_t opa = font != nullptr ? LV_OPA_COVER : LV_OPA_TRANSP;
@@ -148,9 +148,9 @@ void *wid_roller_attr_init(void *attr, int flag)
     (void)flag;
     wid_roller_t *rec = static_cast<wid_roller_t *>(attr);
     if (rec != nullptr) {
-        wid_opts_init(&rec->txt);
+        wid_list_opts_init(&rec->txt);
         rec->str = 0;
-        wid_sel_str_copy(_roller_str(rec), nullptr, 0);
+        wid_list_str_copy(_roller_str(rec), nullptr, 0);
     }
     return attr;
 }
@@ -182,8 +182,8 @@ void wid_roller_attr_free(void *attr, lv_obj_t *obj)
     (void)obj;
     wid_roller_t *rec = static_cast<wid_roller_t *>(attr);
     if (rec != nullptr) {
-        wid_opts_free(&rec->txt);
-        wid_sel_str_free(_roller_str(rec));
+        wid_list_opts_free(&rec->txt);
+        wid_list_str_free(_roller_str(rec));
     }
 }
 
@@ -209,6 +209,6 @@ void wid_roller_pic_cache(void *attr, u8 flag)
 {
     const wid_roller_t *rec = static_cast<const wid_roller_t *>(attr);
     if (rec != nullptr) {
-        wid_bg_pic_cache(rec->bg.type, rec->bg.color, &rec->load, flag);
+        wid_list_bg_pic_open(rec->bg.type, rec->bg.color, &rec->load, flag);
     }
 }

@@ -16,7 +16,7 @@ typedef struct __attribute__((packed)) {
     wid_load_t load;
     wid_event_t click_evnt;
     wid_event_t press_evnt;
-    wid_opts_t txt;
+    wid_list_opts_t txt;
     u8 val;    /**< selected option */
     u32 str;   /**< pool address of the selected option's text, read-only */
     u8 show;   /**< 1 lines above and below the selected band */
