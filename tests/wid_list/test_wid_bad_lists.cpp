@@ -27,52 +27,23 @@ TEST_P(BadLists, NoByteOfARecordCrashesTheBuildDrawingTouchesOrScripts)
 {
     const uint8_t type = GetParam().first;
     const size_t size = GetParam().second;
-    const uint8_t values[] = {0x00, 0x7F, 0x80, 0xFF};
-    pkgw::package p = package();
-    std::vector<pkgw::widget> widgets;
-    auto flush_page = [&]() {
-        p.pages.push_back(page_of(page_rec("page" + std::to_string(p.pages.size())), widgets));
-        widgets.clear();
-    };
-    for (size_t at = 19; at < size; at++) {
-        for (uint8_t v : values) {
-            pkgw::widget w = sound(type);
-            w.attr[16] = (uint8_t)(widgets.size() + 1);
-            w.attr.at(at) = v;
-            widgets.push_back(w);
-            if (widgets.size() == 60) {
-                flush_page();
-            }
-        }
-    }
-    if (!widgets.empty()) {
-        flush_page();
-    }
+    pkgw::package p = byte_variants(size, 60, [&](uint8_t id, size_t at, uint8_t v) {
+        pkgw::widget w = sound(type);
+        w.attr[16] = id;
+        w.attr.at(at) = v;
+        return w;
+    });
     ASSERT_EQ(load(p), 0);
     for (u16 id = 0; id < p.pages.size(); id++) {
         SCOPED_TRACE(id);
-        show(id);
-        ASSERT_EQ(hmi_page_get_shown(), id);
-        const hmi_page_t *page = hmi_page_get_cur();
-        int built = 0;
-        for (u8 i = 1; i < page->wid_num; i++)
-            built += page->wid_obj[i] != nullptr;
-        EXPECT_EQ(built, page->wid_num - 1);
-        frame();
-        for (lv_coord_t x = 0; x < W; x += 8) {
-            pagetest::touch = {true, x, (lv_coord_t)(x * H / W)};
-            run(30);
-        }
-        pagetest::touch.pressed = false;
-        run(60);
-        click(40, 30);
-        for (const char *line : {"w.val=200;", "w.show=0;", "w.opa=9;", "w.txt.font=3;", "w.hid=1;", "w.space=255;",
-                                 "w.mode=1;", "w.btnid=1;", "page0.bg.color=w.val;"}) {
-            run_line(line);
-        }
-        text_of("w.str");
-        run(300);
-        frame();
+        ASSERT_NO_FATAL_FAILURE(shake_page(id, [this] {
+            for (const char *line : {"w.val=200;", "w.show=0;", "w.opa=9;", "w.txt.font=3;", "w.hid=1;",
+                                     "w.space=255;", "w.mode=1;", "w.btnid=1;", "page0.bg.color=w.val;"}) {
+                run_line(line);
+            }
+            text_of("w.str");
+            run(300);
+        }));
     }
 }
 

@@ -48,45 +48,15 @@ TEST_P(BadRecords, NoByteOfARecordCrashesTheBuildDrawingOrTouches)
 {
     const uint8_t type = GetParam().first;
     const size_t size = GetParam().second;
-    const uint8_t values[] = {0x00, 0x7F, 0x80, 0xFF};
-    pkgw::package p = package();
-    std::vector<pkgw::widget> widgets;
-    auto flush_page = [&]() {
-        p.pages.push_back(page_of(page_rec("page" + std::to_string(p.pages.size())), widgets));
-        widgets.clear();
-    };
-    for (size_t at = 19; at < size; at++) {
-        for (uint8_t v : values) {
-            pkgw::record r = sound(type, size);
-            r.base((uint8_t)(widgets.size() + 1)).put8(at, v);
-            widgets.push_back(r);
-            if (widgets.size() == 100) {
-                flush_page();
-            }
-        }
-    }
-    if (!widgets.empty()) {
-        flush_page();
-    }
+    pkgw::package p = byte_variants(size, 100, [&](uint8_t id, size_t at, uint8_t v) -> pkgw::widget {
+        pkgw::record r = sound(type, size);
+        r.base(id).put8(at, v);
+        return r;
+    });
     ASSERT_EQ(load(p), 0);
     for (u16 id = 0; id < p.pages.size(); id++) {
         SCOPED_TRACE(id);
-        show(id);
-        ASSERT_EQ(hmi_page_get_shown(), id);
-        const hmi_page_t *page = hmi_page_get_cur();
-        int built = 0;
-        for (u8 i = 1; i < page->wid_num; i++)
-            built += page->wid_obj[i] != nullptr;
-        EXPECT_EQ(built, page->wid_num - 1);
-        frame();
-        for (lv_coord_t x = 0; x < W; x += 8) {
-            pagetest::touch = {true, x, (lv_coord_t)(x * H / W)};
-            run(30);
-        }
-        pagetest::touch.pressed = false;
-        run(60);
-        click(40, 30);
-        frame();
+        ASSERT_NO_FATAL_FAILURE(shake_page(id));
     }
 }
 
