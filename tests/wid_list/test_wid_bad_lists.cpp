@@ -1,9 +1,6 @@
 // Bad records cannot crash the list and roller types: every byte after the base name takes the values
 // 0x00, 0x7F, 0x80 and 0xFF in turn (sizes, links to other widgets, fonts, modes and selections out of
 // range), on pages that are shown, drawn, touched, dragged across and read and written by script.
-#include <cstdio>
-#include <cstdlib>
-
 #include "list_env.h"
 
 namespace {
@@ -56,29 +53,12 @@ INSTANTIATE_TEST_SUITE_P(Types, BadLists,
  * with --gtest_also_run_disabled_tests). */
 TEST(ListSeeds, DISABLED_WriteFuzzSeeds)
 {
-    const char *dir = std::getenv("PAGE_SEEDS");
-    ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
-    pkgw::page_rec page;
-    page.w = 64;
-    page.h = 48;
-    pkgw::page pg{.widgets = {pkgw::page_record(page)}};
-    pg.widgets.push_back(pkgw::list_record(
-        {.name = "l0", .id = 1, .w = 30, .h = 40, .options = "a\nb\nc", .btnid = 3, .txtid = 2}));
-    pg.widgets.push_back(pkgw::roller_record({.name = "r0", .id = 2, .x = 32, .w = 30, .h = 40, .options = "x\ny",
-                                              .mode = 1}));
-    pg.widgets.push_back(pkgw::list_record({.name = "l1", .id = 3, .x = 10, .y = 10, .w = 20, .h = 20,
-                                            .options = "p\nq", .hid = 1, .btnid = 1, .txtid = 1}));
-    p.pages.push_back(pg);
-    pkgw::bytes f = p.build();
-    std::string path = std::string(dir) + "/lists_rollers";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(f.data(), 1, f.size(), out);
-    std::fclose(out);
+    valuetest::write_page_seed(
+        {pkgw::list_record({.name = "l0", .id = 1, .w = 30, .h = 40, .options = "a\nb\nc", .btnid = 3, .txtid = 2}),
+         pkgw::roller_record({.name = "r0", .id = 2, .x = 32, .w = 30, .h = 40, .options = "x\ny", .mode = 1}),
+         pkgw::list_record({.name = "l1", .id = 3, .x = 10, .y = 10, .w = 20, .h = 20, .options = "p\nq", .hid = 1,
+                            .btnid = 1, .txtid = 1})},
+        "lists_rollers");
 }
 
 } // namespace

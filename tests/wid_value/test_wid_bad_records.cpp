@@ -72,15 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
  * $PAGE_SEEDS (run with --gtest_also_run_disabled_tests). */
 TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
 {
-    const char *dir = std::getenv("PAGE_SEEDS");
-    ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
-    pkgw::page_rec page;
-    page.w = 64;
-    page.h = 48;
     std::vector<pkgw::widget> widgets;
     const std::pair<uint8_t, size_t> types[] = {{3, 49}, {4, 53}, {5, 67}, {6, 51}, {7, 60}, {16, 74}, {34, 70}};
     for (const auto &t : types) {
@@ -88,15 +79,7 @@ TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
         r.base((uint8_t)(widgets.size() + 1)).coord((int16_t)(widgets.size() * 8), 4, 30, 20);
         widgets.push_back(r);
     }
-    pkgw::page pg{.widgets = {pkgw::page_record(page)}};
-    pg.widgets.insert(pg.widgets.end(), widgets.begin(), widgets.end());
-    p.pages.push_back(pg);
-    pkgw::bytes f = p.build();
-    std::string path = std::string(dir) + "/value_widgets";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(f.data(), 1, f.size(), out);
-    std::fclose(out);
+    valuetest::write_page_seed(widgets, "value_widgets");
 }
 
 } // namespace

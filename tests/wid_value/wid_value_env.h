@@ -5,6 +5,8 @@
  */
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +15,30 @@
 #include "page_dis/page_env.h"
 
 namespace valuetest {
+
+/* A fuzz seed for fuzz_page: a 64 x 48 package of one page holding the widgets, written as `name` into
+ * the folder $PAGE_SEEDS. */
+inline void write_page_seed(const std::vector<pkgw::widget> &widgets, const char *name)
+{
+    const char *dir = std::getenv("PAGE_SEEDS");
+    ASSERT_NE(dir, nullptr);
+    pkgw::package p = pkgw::minimal();
+    p.width = 64;
+    p.height = 48;
+    p.pages.clear();
+    pkgw::page_rec page;
+    page.w = 64;
+    page.h = 48;
+    pkgw::page pg{.widgets = {pkgw::page_record(page)}};
+    pg.widgets.insert(pg.widgets.end(), widgets.begin(), widgets.end());
+    p.pages.push_back(pg);
+    const pkgw::bytes f = p.build();
+    const std::string path = std::string(dir) + "/" + name;
+    FILE *out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+}
 
 class ValueEnv : public pagetest::PageEnv {
   protected:
