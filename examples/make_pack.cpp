@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "make_pack_list.h"
 #include "make_pack_value.h"
 #include "make_pack_kb.h"
 #include "support/media_writer.h"
@@ -88,6 +89,7 @@ struct page_desc {
     bool sleep = false;
     pkgw::screen_rec scr;
     std::vector<pkgw::chart_rec> charts; /**< the page's charts; the last one takes the lines after "chart" */
+    std::vector<pkgw::widget> widgets;   /**< the page's other widgets, after its charts */
     bool values = false;                 /**< the value widgets' page */
 };
 
@@ -239,6 +241,7 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
             d.charts[k].id = (uint8_t)(k + 1);
             out->pages.back().widgets.push_back(pkgw::chart_record(d.charts[k]));
         }
+        out->pages.back().widgets.insert(out->pages.back().widgets.end(), d.widgets.begin(), d.widgets.end());
         if (d.values) {
             value_page_fill(out, &out->pages.back());
         }
@@ -279,6 +282,13 @@ bool parse(const std::string &path, pkgw::package *out)
                 return false;
             }
             pages.back().charts.push_back(pkgw::chart_rec{.name = chart_name});
+            continue;
+        }
+        if (int r = pages.empty() ? 0 : list_widget_line(*out, pages.back().widgets, name, words); r != 0) {
+            if (r < 0) {
+                fprintf(stderr, "%s:%d: not a list or roller setting: %s\n", path.c_str(), no, line.c_str());
+                return false;
+            }
             continue;
         }
         if (!pages.empty() && !pages.back().charts.empty()) {

@@ -19,7 +19,9 @@
 #include "hmi/wid/hmi_wid/wid_kb.h"
 #include "hmi/wid/hmi_wid/wid_kb2.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
+#include "hmi/wid/hmi_wid/wid_list.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
+#include "hmi/wid/hmi_wid/wid_roller.h"
 #include "hmi/wid/hmi_wid/wid_rtc.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
@@ -59,10 +61,10 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("txt_num", 64, 1),
     HMI_WID_PENDING("txt_float", 63, 1),
     HMI_WID_ROW(arc, 74, 1),
-    HMI_WID_PENDING("list", 73, 1),
+    HMI_WID_ROW(list, 73, 1),
     HMI_WID_PENDING("img_num", 59, 1),
     HMI_WID_PENDING("img", 46, 1),
-    HMI_WID_PENDING("roller", 70, 1),
+    HMI_WID_ROW(roller, 70, 1),
     HMI_WID_PENDING("timer", 31, 0),
     HMI_WID_PENDING("value", 32, 0),
     HMI_WID_EMPTY,

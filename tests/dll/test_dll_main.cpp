@@ -15,6 +15,7 @@
 
 #include "dll/dll_lib.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_list.h"
 #include "support/pkg_writer_value.h"
 
 using dll::lib;
@@ -473,6 +474,24 @@ TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
     EXPECT_EQ(r.line, 1);
     EXPECT_STREQ(r.message, "foo");
     EXPECT_EQ(r.error, 1);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    lib().uart_send_register(nullptr);
+    lib().uart2_send_register(nullptr);
+}
+
+// A list's and a roller's selection read and changed by command lines.
+TEST(DllSerial, SelectionTextsOfListAndRoller)
+{
+    pkgw::package p = pkgw::minimal();
+    p.pages[0].widgets.push_back(pkgw::list_record({.options = "Red\nGreen\nBlue", .val = 2}));
+    p.pages[0].widgets.push_back(
+        pkgw::roller_record({.name = "r0", .id = 2, .x = 100, .options = "Mon\nTue\nWed\nThu", .val = 3, .mode = 1}));
+    dll::root_dir root(p.build());
+    ASSERT_TRUE(serial_up(root));
+    send_lines("get(l0.str);\r\nget(r0.str);\r\nl0.val=0;\r\nr0.val=1;\r\nget(l0.str);\r\nget(r0.str);\r\n"
+               "get(l0.val+r0.val);\r\n");
+    ASSERT_TRUE(channel_ends_with(1, "-getn:1;\r\n")) << channel(1);
+    EXPECT_EQ(channel(1), "-gets:Blue;\r\n-gets:Thu;\r\n-gets:Red;\r\n-gets:Tue;\r\n-getn:1;\r\n");
     EXPECT_EQ(lib().main_destroy(), 1);
     lib().uart_send_register(nullptr);
     lib().uart2_send_register(nullptr);

@@ -262,6 +262,19 @@ class E2eX11 : public testing::Test {
         return lodepng::decode(rgba, w, h, shot) == 0u;
     }
 
+    // Pixels of RGB565 colour c, as the window shows it, in the columns x1..x2 of a screenshot w wide.
+    static size_t count_px(const std::vector<unsigned char> &rgba, unsigned w, uint16_t c, unsigned x1, unsigned x2)
+    {
+        const uint32_t v = shown(c);
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            const unsigned x = (unsigned)(i / 4 % w);
+            n += x >= x1 && x <= x2 && rgba[i] == (unsigned char)(v >> 16) && rgba[i + 1] == (unsigned char)(v >> 8) &&
+                 rgba[i + 2] == (unsigned char)v;
+        }
+        return n;
+    }
+
     static inline std::string display_;
     static inline pid_t server_ = -1;
     static inline Display *dpy_ = nullptr;
@@ -530,6 +543,45 @@ TEST_F(E2eX11, DemoValuePageDragsTheSliderAndTapsToggle)
     click_at(120, 25);
     EXPECT_TRUE(uart_capture::wait_for("-prints:off;\r\n")) << uart_capture::text();
     dll_uart_send_register(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The demo's choosing page on the window: a click on a row of the list selects it, and the list's click
+// code prints the row's text on the serial line.
+TEST_F(E2eX11, DemoAClickOnAListRowPrintsItsText)
+{
+    uart_capture::clear();
+    dll_uart_send_register(uart_capture::ch1);
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    const char line[] = "page(11);\r\n";
+    dll_uart_recv((const uint8_t *)line, (uint32_t)strlen(line));
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:11\r\n"; })) << notices();
+    // Six rows of (200 + 1) / 6 = 33 px from y 36: Blue is the fifth.
+    click_at(120, 36 + 4 * 33 + 16);
+    EXPECT_TRUE(uart_capture::wait_for("-prints:Blue;\r\n")) << uart_capture::text();
+    EXPECT_EQ(uart_capture::text(), "-prints:Blue;\r\n");
+    EXPECT_TRUE(eventually([&] { return window_px(45, 36 + 4 * 33 + 2) == shown(0x001F); }));
+    EXPECT_EQ(window_px(45, 40), shown(0xFFFF)) << "Red is no longer selected";
+    dll_uart_send_register(nullptr);
+}
+
+// The demo's choosing page, asked for on the serial line: the list with its selected row and
+// separators, and the endless roller with its band's lines, in the host's screenshot.
+TEST_F(E2eX11, TheHostScreenshotOfTheChoosingPageShowsTheListAndTheRoller)
+{
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(host_screenshot("--send 'page(11);'", 1500, rgba, w, h));
+    ASSERT_EQ(w, 480u);
+    EXPECT_GT(count_px(rgba, w, 0x001F, 40, 199), 160u * 20) << "the list's selected row";
+    EXPECT_GT(count_px(rgba, w, 0x8410, 40, 199), 160u * 4) << "the separators";
+    EXPECT_GT(count_px(rgba, w, 0x2104, 280, 439), 160u * 100) << "the roller";
+    EXPECT_GE(count_px(rgba, w, 0xFFE0, 280, 439), 160u * 2) << "the band's lines";
+    EXPECT_GT(count_px(rgba, w, 0x8410, 280, 439), 50u) << "the options around the band";
 }
 
 } // namespace

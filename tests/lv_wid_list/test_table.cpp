@@ -286,7 +286,8 @@ TEST_F(Table, RowsSplitTheHeightAndTheLastHasNoSeparator)
     EXPECT_EQ(px(110, 60), lv_color_white().full);
 }
 
-// The text block is centred on the row's middle; drawn expanded, its line starts at the left pad.
+// The text block is centred on the row's middle, and its line between the pads, as stock 8.2 centres an
+// expanded line in its area.
 TEST_F(Table, TextIsCentredOnItsRowsMiddle)
 {
     lv_obj_t *t = make("Red\nGreen\nBlue", 3);
@@ -310,7 +311,7 @@ TEST_F(Table, TextIsCentredOnItsRowsMiddle)
         const char *txt = row == 0 ? "Red" : "Green";
         lv_point_t size;
         lv_txt_get_size(&size, txt, font, 0, 0, 100, LV_TEXT_FLAG_EXPAND);
-        EXPECT_NEAR(x1, 20 + 4, 3);
+        EXPECT_NEAR(x1, 24 + (96 - size.x) / 2, 2);
         EXPECT_NEAR(x2 - x1 + 1, size.x, 3);
         EXPECT_GE(ty1, top + 15 - size.y / 2);
         EXPECT_LE(ty2, top + 15 + size.y / 2);

@@ -191,6 +191,42 @@ TEST_F(Label, AlignmentPlacesTheLineInItsArea)
     }
 }
 
+// An expanded line (no wrapping) aligns in the area as a wrapped one does; wider than the area it reaches
+// out on both sides when centred.
+TEST_F(Label, ExpandedLinesAlignInTheirArea)
+{
+    struct Case {
+        const char *txt;
+        lv_text_align_t align;
+        int left; // x of the line's start, for an area from 60 to 119
+    };
+    const int hi = advances("Hi", F, 0), wide = advances("Hello wide world", F, 0);
+    ASSERT_GT(wide, 60);
+    const Case cases[] = {{"Hi", LV_TEXT_ALIGN_LEFT, 60},
+                          {"Hi", LV_TEXT_ALIGN_CENTER, 60 + (60 - hi) / 2},
+                          {"Hi", LV_TEXT_ALIGN_RIGHT, 60 + 60 - hi},
+                          {"Hello wide world", LV_TEXT_ALIGN_CENTER, 60 + (60 - wide) / 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.txt);
+        SCOPED_TRACE((int)c.align);
+        DrawCanvas canvas(240, 30), *cv = &canvas;
+        lv_draw_label_dsc_t d = white_text();
+        d.align = c.align;
+        d.flag = LV_TEXT_FLAG_EXPAND;
+        lv_area_t coords = A(60, 5, 119, 25);
+        lv_area_t clip = A(0, 0, 239, 29);
+        lv_draw_label(&coords, &clip, &d, c.txt, nullptr);
+        Box expanded = ink(*cv);
+        cv->fill(lv_color_black());
+        d.align = LV_TEXT_ALIGN_LEFT;
+        lv_area_t at_left = A((lv_coord_t)c.left, 5, (lv_coord_t)(c.left + 300), 25);
+        lv_draw_label(&at_left, &clip, &d, c.txt, nullptr);
+        Box reference = ink(*cv);
+        EXPECT_EQ(expanded.x1, reference.x1);
+        EXPECT_EQ(expanded.x2, reference.x2);
+    }
+}
+
 TEST_F(Label, LetterAndLineSpaceWidenAndHeightenTheText)
 {
     struct Case {

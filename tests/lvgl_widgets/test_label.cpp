@@ -275,3 +275,62 @@ TEST_F(LabelOutside, TruncatedSequencesAreWalkedSafely)
 }
 
 } // namespace
+
+#include "lv_wid_list/lv_wid_env.h"
+
+namespace {
+
+class LabelFrame : public lvwid::WidEnv {
+  protected:
+    /* Columns of the label's lit pixels (text white on the black screen). */
+    std::pair<int, int> ink_columns(lv_obj_t *l)
+    {
+        refresh();
+        int x1 = 1 << 20, x2 = -1;
+        for (lv_coord_t y = l->coords.y1; y <= l->coords.y2; y++)
+            for (lv_coord_t x = 0; x < W; x++)
+                if (px(x, y) != 0) {
+                    x1 = std::min(x1, (int)x);
+                    x2 = std::max(x2, (int)x);
+                }
+        return {x1, x2};
+    }
+    lv_obj_t *label(lv_label_long_mode_t mode, const char *txt)
+    {
+        lv_obj_t *l = lv_label_create(scr);
+        lv_obj_set_style_text_color(l, lv_color_white(), 0);
+        lv_obj_set_style_text_align(l, LV_TEXT_ALIGN_CENTER, 0);
+        lv_label_set_long_mode(l, mode);
+        lv_label_set_text(l, txt);
+        lv_obj_set_pos(l, 100, 20);
+        lv_obj_set_width(l, 60);
+        lv_obj_update_layout(l);
+        return l;
+    }
+};
+
+// A scrolling label centres a text that fits; a wider one starts at the label's left edge.
+TEST_F(LabelFrame, ScrollingTextIsCentredOnlyWhenItFits)
+{
+    for (lv_label_long_mode_t mode : {LV_LABEL_LONG_SCROLL, LV_LABEL_LONG_SCROLL_CIRCULAR}) {
+        SCOPED_TRACE((int)mode);
+        lv_obj_t *fits = label(mode, "Hi");
+        const lv_coord_t w = lv_txt_get_width("Hi", 2, LV_FONT_DEFAULT, 0, LV_TEXT_FLAG_NONE);
+        auto [x1, x2] = ink_columns(fits);
+        EXPECT_NEAR(x1, 100 + (60 - w) / 2, 2);
+        EXPECT_NEAR(x2, 100 + (60 - w) / 2 + w - 1, 2);
+        lv_obj_del(fits);
+
+        lv_obj_t *wide = label(mode, "A text much wider than its label");
+        const std::vector<lv_color_t> centred = (refresh(), frame);
+        lv_obj_set_style_text_align(wide, LV_TEXT_ALIGN_LEFT, 0);
+        refresh();
+        int differ = 0;
+        for (size_t i = 0; i < frame.size(); i++)
+            differ += frame[i].full != centred[i].full;
+        EXPECT_EQ(differ, 0) << "drawn as if aligned left";
+        lv_obj_del(wide);
+    }
+}
+
+} // namespace

@@ -48,45 +48,15 @@ TEST_P(BadRecords, NoByteOfARecordCrashesTheBuildDrawingOrTouches)
 {
     const uint8_t type = GetParam().first;
     const size_t size = GetParam().second;
-    const uint8_t values[] = {0x00, 0x7F, 0x80, 0xFF};
-    pkgw::package p = package();
-    std::vector<pkgw::widget> widgets;
-    auto flush_page = [&]() {
-        p.pages.push_back(page_of(page_rec("page" + std::to_string(p.pages.size())), widgets));
-        widgets.clear();
-    };
-    for (size_t at = 19; at < size; at++) {
-        for (uint8_t v : values) {
-            pkgw::record r = sound(type, size);
-            r.base((uint8_t)(widgets.size() + 1)).put8(at, v);
-            widgets.push_back(r);
-            if (widgets.size() == 100) {
-                flush_page();
-            }
-        }
-    }
-    if (!widgets.empty()) {
-        flush_page();
-    }
+    pkgw::package p = byte_variants(size, 100, [&](uint8_t id, size_t at, uint8_t v) -> pkgw::widget {
+        pkgw::record r = sound(type, size);
+        r.base(id).put8(at, v);
+        return r;
+    });
     ASSERT_EQ(load(p), 0);
     for (u16 id = 0; id < p.pages.size(); id++) {
         SCOPED_TRACE(id);
-        show(id);
-        ASSERT_EQ(hmi_page_get_shown(), id);
-        const hmi_page_t *page = hmi_page_get_cur();
-        int built = 0;
-        for (u8 i = 1; i < page->wid_num; i++)
-            built += page->wid_obj[i] != nullptr;
-        EXPECT_EQ(built, page->wid_num - 1);
-        frame();
-        for (lv_coord_t x = 0; x < W; x += 8) {
-            pagetest::touch = {true, x, (lv_coord_t)(x * H / W)};
-            run(30);
-        }
-        pagetest::touch.pressed = false;
-        run(60);
-        click(40, 30);
-        frame();
+        ASSERT_NO_FATAL_FAILURE(shake_page(id));
     }
 }
 
@@ -102,15 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
  * $PAGE_SEEDS (run with --gtest_also_run_disabled_tests). */
 TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
 {
-    const char *dir = std::getenv("PAGE_SEEDS");
-    ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
-    pkgw::page_rec page;
-    page.w = 64;
-    page.h = 48;
     std::vector<pkgw::widget> widgets;
     const std::pair<uint8_t, size_t> types[] = {{3, 49}, {4, 53}, {5, 67}, {6, 51}, {7, 60}, {16, 74}, {34, 70}};
     for (const auto &t : types) {
@@ -118,15 +79,7 @@ TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
         r.base((uint8_t)(widgets.size() + 1)).coord((int16_t)(widgets.size() * 8), 4, 30, 20);
         widgets.push_back(r);
     }
-    pkgw::page pg{.widgets = {pkgw::page_record(page)}};
-    pg.widgets.insert(pg.widgets.end(), widgets.begin(), widgets.end());
-    p.pages.push_back(pg);
-    pkgw::bytes f = p.build();
-    std::string path = std::string(dir) + "/value_widgets";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(f.data(), 1, f.size(), out);
-    std::fclose(out);
+    valuetest::write_page_seed(widgets, "value_widgets");
 }
 
 } // namespace

@@ -147,10 +147,13 @@ void lv_draw_label(const lv_area_t *coords, const lv_area_t *mask, const lv_draw
 
     while (txt[line_start] != '\0') {
         int32_t pos_x = coords->x1 + dsc->ofs_x;
+        // Lines align in the area given, also when EXPAND keeps them from wrapping: an expanded line wider
+        // than the area reaches out on both sides (centred) or to the left (right-aligned).
         if (dsc->align == LV_TEXT_ALIGN_CENTER || dsc->align == LV_TEXT_ALIGN_RIGHT) {
             lv_coord_t line_w =
                 lv_txt_get_width(&txt[line_start], line_end - line_start, font, dsc->letter_space, dsc->flag);
-            pos_x += dsc->align == LV_TEXT_ALIGN_CENTER ? (w - line_w) / 2 : w - line_w;
+            lv_coord_t area_w = lv_area_get_width(coords);
+            pos_x += dsc->align == LV_TEXT_ALIGN_CENTER ? (area_w - line_w) / 2 : area_w - line_w;
         }
         int32_t line_x1 = pos_x;
 

@@ -491,6 +491,16 @@ static void draw_main(lv_event_t *e)
         dsc.sel_bg_color = lv_obj_get_style_bg_color(obj, LV_PART_SELECTED);
     }
 
+    // A scrolling text wider than the label scrolls from its start: centring or right alignment would
+    // move it out of the label on the left.
+    if ((label->long_mode == LV_LABEL_LONG_SCROLL || label->long_mode == LV_LABEL_LONG_SCROLL_CIRCULAR) &&
+        dsc.font != NULL && (dsc.align == LV_TEXT_ALIGN_CENTER || dsc.align == LV_TEXT_ALIGN_RIGHT)) {
+        lv_point_t size;
+        lv_txt_get_size(&size, label->text, dsc.font, dsc.letter_space, dsc.line_space, LV_COORD_MAX, dsc.flag);
+        if (size.x > lv_area_get_width(&txt_coords))
+            dsc.align = LV_TEXT_ALIGN_LEFT;
+    }
+
     lv_area_t txt_clip;
     if (!_lv_area_intersect(&txt_clip, &txt_coords, clip_area))
         return;
