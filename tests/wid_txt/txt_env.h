@@ -56,9 +56,13 @@ class TxtEnv : public valuetest::ValueEnv {
         pkgw::package p = package();
         p.cfg.code = code;
         p.fonts = std::move(fonts);
-        p.pages.push_back(page_of(page_rec("page0"), widgets));
+        pkgw::page_rec page = page_rec("page0");
+        page.bg = page_bg_;
+        p.pages.push_back(page_of(page, widgets));
         ASSERT_EQ(load(p), 0);
+        // The runtime loads the fonts before the configuration sets their encoding.
         ASSERT_EQ(hmi_font_init(), 0);
+        hmi_font_set_code(code);
         show(0);
     }
     /** Run a command line (CR LF added) in the interpreter. */
@@ -93,6 +97,9 @@ class TxtEnv : public valuetest::ValueEnv {
         lv_obj_get_coords(obj(id), &a);
         click((lv_coord_t)((a.x1 + a.x2) / 2), (lv_coord_t)((a.y1 + a.y2) / 2));
     }
+    /** The page's background colour for the next build. */
+    u16 page_bg_ = 0xFFFF;
+
     static const wid_txt_kb_note_t *last_kb()
     {
         return wid_txt_kb_last();
