@@ -1,5 +1,6 @@
 // The text field and the scrolling text on page display: their texts and capacities under each
 // encoding, asterisks, keyboard requests and results, scrolling, and records without memory.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -438,6 +439,45 @@ TEST_F(Scroll, ItStandsStillUntilItsPageIsStarted)
     lv_obj_del(o);
     EXPECT_EQ(lv_anim_get(lab, nullptr), nullptr);
     wid_txt_scroll_attr_free(&rec, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+/* Not a check: writes the fuzz seed of fuzz_page with a page of every text-showing type into $PAGE_SEEDS
+ * (run with --gtest_also_run_disabled_tests), the names the target resolves last in the page section. */
+TEST(TxtSeeds, DISABLED_WriteFuzzSeeds)
+{
+    const char *dir = std::getenv("PAGE_SEEDS");
+    ASSERT_NE(dir, nullptr);
+    pkgw::package p = pkgw::minimal();
+    p.width = 64;
+    p.height = 48;
+    pkgw::page_rec page;
+    page.w = 64;
+    page.h = 48;
+    const std::string names("\0t0.pw\0s0.dir\0n0.fmt\0m0.fl\0f0.len\0", 35);
+    p.pages[0].widgets = {
+        pkgw::page_record(page),
+        pkgw::txt_record({.box = {.name = "t0", .id = 1, .w = 30, .h = 12},
+                          .text = "ab" ZH,
+                          .size = 4,
+                          .kb = 3,
+                          .pw = 1,
+                          .kb_code = "n0.val=1;"}),
+        pkgw::txt_scroll_record(
+            {.box = {.name = "s0", .id = 2, .y = 12, .w = 64, .h = 12}, .text = "scroll", .dir = 1, .en = 1}),
+        pkgw::txt_num_record(
+            {.box = {.name = "n0", .id = 3, .y = 24, .w = 30, .h = 12}, .kb = 1, .val = -42, .len = 15, .fmt = 1}),
+        pkgw::txt_float_record({.box = {.name = "f0", .id = 4, .x = 32, .y = 24, .w = 30, .h = 12}, .val = 150, .len = 2}),
+        pkgw::txt_num2_record({.box = {.name = "m0", .id = 5, .y = 36, .w = 30, .h = 12, .click_code = "m0.val=m0.val+1;"},
+                               .val = 12345,
+                               .fl = 3,
+                               .kb = 0,
+                               .kb_code = names}),
+    };
+    ASSERT_TRUE(pkgw::write_file(std::string(dir) + "/text_widgets", p.build()));
 }
 
 } // namespace
