@@ -67,21 +67,21 @@ void exercise(const uint8_t *data, size_t size)
 
     // A text field of that capacity.
     wid_txt_t rec{};
-    std::memcpy(rec.head.base.name, "t0", 3);
-    rec.head.base.type = 12;
-    rec.head.base.opa = 255;
-    rec.head.coord = {0, 0, W, H};
-    rec.txt.alx = 1;
-    rec.txt.aly = 1;
-    rec.txt.wrap = fmt & 1;
+    std::memcpy(rec.head.head.base.name, "t0", 3);
+    rec.head.head.base.type = 12;
+    rec.head.head.base.opa = 255;
+    rec.head.head.coord = {0, 0, W, H};
+    rec.head.txt.alx = 1;
+    rec.head.txt.aly = 1;
+    rec.head.txt.wrap = fmt & 1;
     rec.kb = 255;
     rec.pw = (fmt >> 1) & 1;
     char *buf = wid_com_txt_read(0, 0, cap);
-    if (buf == nullptr || wid_com_str_put(&rec.txt.str, buf) != 0) {
+    if (buf == nullptr || wid_com_str_put(&rec.head.txt.str, buf) != 0) {
         wid_com_txt_free(buf);
         return;
     }
-    rec.txt.str.size = cap;
+    rec.head.txt.str.size = cap;
     lv_obj_t *obj = wid_txt_create(lv_scr_act(), &rec);
     wid_txt_set_text(obj, src, (u32)(value & 0x3FF));
     check_store(buf, cap, src, src_len);

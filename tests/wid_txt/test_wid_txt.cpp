@@ -159,14 +159,14 @@ TEST_F(Txt, ARecordWithoutATextBufferStaysEmpty)
     pkgw::widget w = txt("t0", 1, "", 0, 7, 1);
     wid_txt_t rec;
     std::memcpy(&rec, w.attr.data(), sizeof(rec));
-    rec.txt.str.str = 0x100;
-    rec.txt.str.len = 5;
+    rec.head.txt.str.str = 0x100;
+    rec.head.txt.str.len = 5;
     {
         fakes::alloc_failure fail(1);
         wid_txt_attr_init(&rec, 0);
     }
-    EXPECT_EQ(rec.txt.str.str, 0u);
-    EXPECT_EQ(rec.txt.str.size, 0);
+    EXPECT_EQ(rec.head.txt.str.str, 0u);
+    EXPECT_EQ(rec.head.txt.str.size, 0);
     lv_obj_t *o = wid_txt_create(lv_scr_act(), &rec);
     ASSERT_NE(o, nullptr);
     EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(o, 0)), "");
@@ -178,7 +178,7 @@ TEST_F(Txt, ARecordWithoutATextBufferStaysEmpty)
     EXPECT_EQ(last_kb()->req.max_len, 0);
     kb_confirm("xyz");
     EXPECT_STREQ(lv_label_get_text(lv_obj_get_child(o, 0)), "");
-    EXPECT_STREQ(wid_txt_buf(&rec.txt.str), "");
+    EXPECT_STREQ(wid_txt_buf(&rec.head.txt.str), "");
     lv_obj_del(o);
     wid_txt_attr_free(&rec, nullptr);
 }
@@ -189,16 +189,16 @@ TEST_F(Txt, AnUnreadableTextWarnsWithTheWidgetsNameAndShowsNone)
     pkgw::widget w = txt("t7", 1, "", 0);
     wid_txt_t rec;
     std::memcpy(&rec, w.attr.data(), sizeof(rec));
-    rec.txt.str.str = 0xFFFFFF00u;
-    rec.txt.str.len = 5;
+    rec.head.txt.str.str = 0xFFFFFF00u;
+    rec.head.txt.str.len = 5;
     log_lines::capture log;
     wid_txt_attr_init(&rec, 0);
     EXPECT_TRUE(log.has("t7: its text cannot be read")) << log.text();
-    EXPECT_STREQ(wid_txt_buf(&rec.txt.str), "");
-    EXPECT_EQ(rec.txt.str.size, 5);
+    EXPECT_STREQ(wid_txt_buf(&rec.head.txt.str), "");
+    EXPECT_EQ(rec.head.txt.str.size, 5);
     // Freed once; a second free finds nothing.
     wid_txt_attr_free(&rec, nullptr);
-    EXPECT_EQ(rec.txt.str.str, 0u);
+    EXPECT_EQ(rec.head.txt.str.str, 0u);
     wid_txt_attr_free(&rec, nullptr);
 }
 
@@ -427,7 +427,7 @@ TEST_F(Scroll, ItStandsStillUntilItsPageIsStarted)
     pkgw::widget w = pkgw::txt_scroll_record({.box = {.name = "s0", .w = 200, .h = 40}, .look = {.font = 1}, .en = 1});
     wid_txt_scroll_t rec;
     std::memcpy(&rec, w.attr.data(), sizeof(rec));
-    rec.txt.str = {};
+    rec.head.txt.str = {};
     wid_txt_scroll_attr_init(&rec, 0);
     lv_obj_t *o = wid_txt_scroll_create(lv_scr_act(), &rec);
     ASSERT_NE(o, nullptr);

@@ -26,11 +26,11 @@ static const wid_attr_dsc_t s_txt_pri_tab[] = {
 };
 
 static const wid_attr_group_t s_txt_groups[] = {
-    {"", offsetof(wid_txt_t, head.base), wid_com_base_find, wid_txt_head_base_set},
-    {"", offsetof(wid_txt_t, head.coord), wid_com_coord_find, wid_com_coord_apply},
-    {"bg", offsetof(wid_txt_t, head.bg), wid_com_bg_find, wid_com_bg_apply},
-    {"load", offsetof(wid_txt_t, head.load), wid_com_load_find, wid_com_load_var_set},
-    {"txt", offsetof(wid_txt_t, txt), wid_com_txt2_find, __wid_txt_txt_var_set},
+    {"", offsetof(wid_txt_t, head.head.base), wid_com_base_find, wid_txt_head_base_set},
+    {"", offsetof(wid_txt_t, head.head.coord), wid_com_coord_find, wid_com_coord_apply},
+    {"bg", offsetof(wid_txt_t, head.head.bg), wid_com_bg_find, wid_com_bg_apply},
+    {"load", offsetof(wid_txt_t, head.head.load), wid_com_load_find, wid_com_load_var_set},
+    {"txt", offsetof(wid_txt_t, head.txt), wid_com_txt2_find, __wid_txt_txt_var_set},
     {"", offsetof(wid_txt_t, kb), __wid_txt_pri_find, __wid_txt_pri_var_set},
 };
 
@@ -123,6 +123,17 @@ lv_obj_t *wid_txt_head_create(lv_obj_t *parent, wid_txt_head_t *head)
     return obj;
 }
 
+lv_obj_t *wid_txt2_head_create(lv_obj_t *parent, wid_txt2_head_t *head, lv_event_cb_t on_click)
+{
+    lv_obj_t *obj = wid_txt_head_create(parent, head != nullptr ? &head->head : nullptr);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    wid_com_txt2_create(obj, &head->txt);
+    wid_txt_events_attach(obj, &head->click_evnt, &head->press_evnt, on_click);
+    return obj;
+}
+
 void wid_txt_events_attach(lv_obj_t *obj, const wid_event_t *click, const wid_event_t *press, lv_event_cb_t on_click)
 {
     wid_com_event_attach(obj, click, WID_EVENT_KIND_CLICK);
@@ -212,15 +223,15 @@ void wid_txt_kb_last_clear(void)
 void wid_txt_set_text(lv_obj_t *obj, const char *text, u32 len)
 {
     wid_txt_t *t = obj != nullptr ? static_cast<wid_txt_t *>(lv_obj_get_user_data(obj)) : nullptr;
-    if (t == nullptr || text == nullptr || t->head.base.type != WID_TXT_TYPE) {
+    if (t == nullptr || text == nullptr || t->head.head.base.type != WID_TXT_TYPE) {
         return;
     }
-    char *buf = wid_txt_buf(&t->txt.str);
-    u32 n = len < t->txt.str.size ? len : t->txt.str.size;
+    char *buf = wid_txt_buf(&t->head.txt.str);
+    u32 n = len < t->head.txt.str.size ? len : t->head.txt.str.size;
     n = wid_com_txt_fit(text, (u32)strnlen(text, n));
     std::memmove(buf, text, n);
     buf[n] = '\0';
-    __wid_txt_txt_var_set(obj, &t->txt, nullptr);
+    __wid_txt_txt_var_set(obj, &t->head.txt, nullptr);
 }
 
 // The group's own set, then the asterisks in place of the text (no further width check).
@@ -234,7 +245,7 @@ static void __wid_txt_txt_var_set(lv_obj_t *obj, void *group, void *changed_fiel
     wid_com_txt2_set(obj, group, changed_field);
     const wid_txt_t *t = static_cast<const wid_txt_t *>(attr);
     if (t->pw == 1) {
-        wid_txt_label_show(label, &t->txt.str, 1);
+        wid_txt_label_show(label, &t->head.txt.str, 1);
     }
 }
 
@@ -254,8 +265,8 @@ static void __wid_txt_pri_var_set(lv_obj_t *obj, void *group, void *changed_fiel
     }
     wid_com_attr_clamp(s_txt_pri_tab, WID_TAB_LEN(s_txt_pri_tab), group);
     wid_txt_t *t = static_cast<wid_txt_t *>(attr);
-    wid_txt_label_show(label, &t->txt.str, t->pw);
-    if (t->txt.wrap == 1) {
+    wid_txt_label_show(label, &t->head.txt.str, t->pw);
+    if (t->head.txt.wrap == 1) {
         wid_com_txt_width_rule(obj, label, 1);
     }
 }
@@ -269,7 +280,7 @@ static void __wid_txt_clicked(lv_event_t *e)
         return;
     }
     const wid_txt_t *t = static_cast<const wid_txt_t *>(attr);
-    wid_txt_kb_ask(obj, &t->txt.str, t->kb, t->pw, __wid_txt_kb_done);
+    wid_txt_kb_ask(obj, &t->head.txt.str, t->kb, t->pw, __wid_txt_kb_done);
 }
 
 static void __wid_txt_kb_done(lv_obj_t *obj, const char *text)
@@ -280,7 +291,7 @@ static void __wid_txt_kb_done(lv_obj_t *obj, const char *text)
         return;
     }
     wid_txt_t *t = static_cast<wid_txt_t *>(attr);
-    wid_com_kb_text_copy(wid_txt_buf(&t->txt.str), t->txt.str.size, text);
+    wid_com_kb_text_copy(wid_txt_buf(&t->head.txt.str), t->head.txt.str.size, text);
     __wid_txt_pri_var_set(obj, &t->kb, nullptr);
     wid_com_event_exec(obj, &t->kb_evnt, WID_EVENT_ID_KB_DONE);
 }
@@ -290,7 +301,7 @@ void *wid_txt_attr_init(void *attr, int flag)
     (void)flag;
     wid_txt_t *t = static_cast<wid_txt_t *>(attr);
     if (t != nullptr) {
-        wid_txt_str_init(&t->txt.str, t->head.base.name);
+        wid_txt_str_init(&t->head.txt.str, t->head.head.base.name);
     }
     return attr;
 }
@@ -298,13 +309,10 @@ void *wid_txt_attr_init(void *attr, int flag)
 lv_obj_t *wid_txt_create(lv_obj_t *parent, void *attr)
 {
     wid_txt_t *t = static_cast<wid_txt_t *>(attr);
-    lv_obj_t *obj = wid_txt_head_create(parent, t != nullptr ? &t->head : nullptr);
-    if (obj == nullptr) {
-        return nullptr;
+    lv_obj_t *obj = wid_txt2_head_create(parent, t != nullptr ? &t->head : nullptr, __wid_txt_clicked);
+    if (obj != nullptr) {
+        __wid_txt_pri_var_set(obj, &t->kb, nullptr);
     }
-    wid_com_txt2_create(obj, &t->txt);
-    wid_txt_events_attach(obj, &t->click_evnt, &t->press_evnt, __wid_txt_clicked);
-    __wid_txt_pri_var_set(obj, &t->kb, nullptr);
     return obj;
 }
 
@@ -312,7 +320,7 @@ void wid_txt_attr_free(void *attr, lv_obj_t *obj)
 {
     (void)obj;
     if (attr != nullptr) {
-        wid_txt_str_free(&static_cast<wid_txt_t *>(attr)->txt.str);
+        wid_txt_str_free(&static_cast<wid_txt_t *>(attr)->head.txt.str);
     }
 }
 

@@ -23,14 +23,20 @@ typedef struct __attribute__((packed)) {
     wid_bg_t bg;
     wid_load_t load;
 } wid_txt_head_t;
-static_assert(sizeof(wid_txt_head_t) == 34, "text record head");
+static_assert(sizeof(wid_txt_head_t) == 34, "text-showing record head");
 
-/** The text field's record (package layout). */
+/** The first 65 bytes of the text and scrolling-text records (package layout). */
 typedef struct __attribute__((packed)) {
     wid_txt_head_t head;
     wid_txt2_attr_t txt;
     wid_event_t click_evnt; /**< script event id 0 */
     wid_event_t press_evnt; /**< script event id 1 */
+} wid_txt2_head_t;
+static_assert(sizeof(wid_txt2_head_t) == 65, "text record head");
+
+/** The text field's record (package layout). */
+typedef struct __attribute__((packed)) {
+    wid_txt2_head_t head;
     u8 kb;                  /**< picture keyboard page opened by a click; 255 none */
     u8 pw;                  /**< 1: one asterisk per character */
     wid_event_t kb_evnt;    /**< after a keyboard result (script event id 12) */
@@ -88,6 +94,9 @@ void wid_txt_head_base_set(lv_obj_t *obj, void *group, void *changed_field);
 /** Build the object of a text-showing record: styles removed, not scrollable, base, coordinates with
  *  the entrance effect and background applied. Null when parent or head is null. */
 lv_obj_t *wid_txt_head_create(lv_obj_t *parent, wid_txt_head_t *head);
+/** Build a text or scrolling text: the head's object, its label of layout B, its codes and the type's
+ *  click handler. Null when parent or head is null. */
+lv_obj_t *wid_txt2_head_create(lv_obj_t *parent, wid_txt2_head_t *head, lv_event_cb_t on_click);
 /** Attach the click and press codes and the click handler. */
 void wid_txt_events_attach(lv_obj_t *obj, const wid_event_t *click, const wid_event_t *press, lv_event_cb_t on_click);
 /** The start slot's entrance effect. */

@@ -22,11 +22,11 @@ static const wid_attr_dsc_t s_scroll_pri_tab[] = {
 };
 
 static const wid_attr_group_t s_scroll_groups[] = {
-    {"", offsetof(wid_txt_scroll_t, head.base), wid_com_base_find, wid_txt_head_base_set},
-    {"", offsetof(wid_txt_scroll_t, head.coord), wid_com_coord_find, wid_com_coord_apply},
-    {"bg", offsetof(wid_txt_scroll_t, head.bg), wid_com_bg_find, wid_com_bg_apply},
-    {"load", offsetof(wid_txt_scroll_t, head.load), wid_com_load_find, wid_com_load_var_set},
-    {"txt", offsetof(wid_txt_scroll_t, txt), wid_com_txt2_find, wid_com_txt2_set},
+    {"", offsetof(wid_txt_scroll_t, head.head.base), wid_com_base_find, wid_txt_head_base_set},
+    {"", offsetof(wid_txt_scroll_t, head.head.coord), wid_com_coord_find, wid_com_coord_apply},
+    {"bg", offsetof(wid_txt_scroll_t, head.head.bg), wid_com_bg_find, wid_com_bg_apply},
+    {"load", offsetof(wid_txt_scroll_t, head.head.load), wid_com_load_find, wid_com_load_var_set},
+    {"txt", offsetof(wid_txt_scroll_t, head.txt), wid_com_txt2_find, wid_com_txt2_set},
     {"", offsetof(wid_txt_scroll_t, kb), __wid_txt_scroll_pri_find, __wid_txt_scroll_pri_var_set},
 };
 
@@ -45,10 +45,10 @@ void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *
     }
     lv_anim_del(label, nullptr);
     if (attr->en == 0 || attr->speed == 0) {
-        wid_com_txt_align(label, attr->txt.alx, attr->txt.aly);
+        wid_com_txt_align(label, attr->head.txt.alx, attr->head.txt.aly);
         return;
     }
-    if (attr->txt.wrap == 1) {
+    if (attr->head.txt.wrap == 1) {
         wid_com_txt_width_rule(obj, label, 1);
     }
     lv_obj_update_layout(label);
@@ -60,7 +60,7 @@ void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *
     lv_anim_set_repeat_count(&a, LV_ANIM_REPEAT_INFINITE);
     const u16 speed = attr->speed;
     if (attr->dir <= 1) {
-        wid_com_txt_align(label, 0, attr->txt.aly);
+        wid_com_txt_align(label, 0, attr->head.txt.aly);
         lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
         lv_anim_set_exec_cb(&a, __wid_txt_scroll_x);
         if (attr->dir == 0) {
@@ -70,7 +70,7 @@ void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *
         }
         lv_anim_set_time(&a, __wid_txt_scroll_time(cw, lw, speed));
     } else {
-        wid_com_txt_align(label, attr->txt.alx, 0);
+        wid_com_txt_align(label, attr->head.txt.alx, 0);
         lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
         lv_anim_set_exec_cb(&a, __wid_txt_scroll_y);
         if (attr->dir == 2) {
@@ -120,7 +120,7 @@ static void __wid_txt_scroll_clicked(lv_event_t *e)
         return;
     }
     const wid_txt_scroll_t *s = static_cast<const wid_txt_scroll_t *>(attr);
-    wid_txt_kb_ask(obj, &s->txt.str, s->kb, 0, __wid_txt_scroll_kb_done);
+    wid_txt_kb_ask(obj, &s->head.txt.str, s->kb, 0, __wid_txt_scroll_kb_done);
 }
 
 static void __wid_txt_scroll_kb_done(lv_obj_t *obj, const char *text)
@@ -131,8 +131,8 @@ static void __wid_txt_scroll_kb_done(lv_obj_t *obj, const char *text)
         return;
     }
     wid_txt_scroll_t *s = static_cast<wid_txt_scroll_t *>(attr);
-    wid_com_kb_text_copy(wid_txt_buf(&s->txt.str), s->txt.str.size, text);
-    wid_txt_label_show(label, &s->txt.str, 0);
+    wid_com_kb_text_copy(wid_txt_buf(&s->head.txt.str), s->head.txt.str.size, text);
+    wid_txt_label_show(label, &s->head.txt.str, 0);
     wid_txt_scroll_run(obj, label, s);
     wid_com_event_exec(obj, &s->kb_evnt, WID_EVENT_ID_KB_DONE);
 }
@@ -142,7 +142,7 @@ void *wid_txt_scroll_attr_init(void *attr, int flag)
     (void)flag;
     wid_txt_scroll_t *s = static_cast<wid_txt_scroll_t *>(attr);
     if (s != nullptr) {
-        wid_txt_str_init(&s->txt.str, s->head.base.name);
+        wid_txt_str_init(&s->head.txt.str, s->head.head.base.name);
     }
     return attr;
 }
@@ -150,20 +150,14 @@ void *wid_txt_scroll_attr_init(void *attr, int flag)
 lv_obj_t *wid_txt_scroll_create(lv_obj_t *parent, void *attr)
 {
     wid_txt_scroll_t *s = static_cast<wid_txt_scroll_t *>(attr);
-    lv_obj_t *obj = wid_txt_head_create(parent, s != nullptr ? &s->head : nullptr);
-    if (obj == nullptr) {
-        return nullptr;
-    }
-    wid_com_txt2_create(obj, &s->txt);
-    wid_txt_events_attach(obj, &s->click_evnt, &s->press_evnt, __wid_txt_scroll_clicked);
-    return obj;
+    return wid_txt2_head_create(parent, s != nullptr ? &s->head : nullptr, __wid_txt_scroll_clicked);
 }
 
 void wid_txt_scroll_attr_free(void *attr, lv_obj_t *obj)
 {
     (void)obj;
     if (attr != nullptr) {
-        wid_txt_str_free(&static_cast<wid_txt_scroll_t *>(attr)->txt.str);
+        wid_txt_str_free(&static_cast<wid_txt_scroll_t *>(attr)->head.txt.str);
     }
 }
 

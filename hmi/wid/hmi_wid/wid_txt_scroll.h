@@ -10,10 +10,7 @@
 
 /** The scrolling text's record (package layout). */
 typedef struct __attribute__((packed)) {
-    wid_txt_head_t head;
-    wid_txt2_attr_t txt;
-    wid_event_t click_evnt; /**< script event id 0 */
-    wid_event_t press_evnt; /**< script event id 1 */
+    wid_txt2_head_t head;
     u8 kb;                  /**< picture keyboard page opened by a click; 255 none */
     u8 dir;                 /**< 0 left to right, 1 right to left, 2 top to bottom, 3 bottom to top */
     u16 speed;              /**< px per second; 0 stands still */
