@@ -20,9 +20,11 @@ static void __wid_txt_kb_done(lv_obj_t *obj, const char *text);
 /** The type id of text fields. */
 #define WID_TXT_TYPE 12
 
+#define PRI_OFS(f) (offsetof(wid_txt_t, f) - offsetof(wid_txt_t, kb))
+
 static const wid_attr_dsc_t s_txt_pri_tab[] = {
-    {1, WID_ATTR_U8, "kb", offsetof(wid_txt_t, kb) - offsetof(wid_txt_t, kb), 0, 0, 255},
-    {0, WID_ATTR_U8, "pw", offsetof(wid_txt_t, pw) - offsetof(wid_txt_t, kb), 0, 0, 1},
+    {1, WID_ATTR_U8, "kb", PRI_OFS(kb), 0, 0, 255},
+    {0, WID_ATTR_U8, "pw", PRI_OFS(pw), 0, 0, 1},
 };
 
 static const wid_attr_group_t s_txt_groups[] = {

@@ -5,6 +5,7 @@
 
 #include "hmi/wid/wid_com/wid_com_load.h"
 
+static void __wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *attr);
 static i32 __wid_txt_scroll_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
 static void __wid_txt_scroll_pri_var_set(lv_obj_t *obj, void *group, void *changed_field);
 static void __wid_txt_scroll_clicked(lv_event_t *e);
@@ -38,7 +39,8 @@ static u32 __wid_txt_scroll_time(lv_coord_t box, lv_coord_t label, u16 speed)
     return t < 1 ? 1u : (u32)(t > UINT32_MAX ? UINT32_MAX : t);
 }
 
-void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *attr)
+// (Re)start the label's scroll by the record, or stop it and align the label when "en" or "speed" is 0.
+static void __wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *attr)
 {
     if (obj == nullptr || label == nullptr || attr == nullptr) {
         return;
@@ -54,32 +56,20 @@ void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *
     lv_obj_update_layout(label);
     const lv_coord_t lw = lv_obj_get_width(label), lh = lv_obj_get_height(label);
     const lv_coord_t cw = lv_obj_get_width(obj), ch = lv_obj_get_height(obj);
+    // Across (dir 0, 1: x from the left edge) or down (dir 2, 3: y from the top edge), entering at one
+    // edge and leaving at the other; the text centred in its label.
+    const bool across = attr->dir <= 1;
+    const bool forward = attr->dir == 0 || attr->dir == 2;
+    const lv_coord_t box = across ? cw : ch, len = across ? lw : lh;
+    wid_com_txt_align(label, across ? 0 : attr->head.txt.alx, across ? attr->head.txt.aly : 0);
+    lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
     lv_anim_t a;
     lv_anim_init(&a);
     lv_anim_set_var(&a, label);
     lv_anim_set_repeat_count(&a, LV_ANIM_REPEAT_INFINITE);
-    const u16 speed = attr->speed;
-    if (attr->dir <= 1) {
-        wid_com_txt_align(label, 0, attr->head.txt.aly);
-        lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
-        lv_anim_set_exec_cb(&a, __wid_txt_scroll_x);
-        if (attr->dir == 0) {
-            lv_anim_set_values(&a, -lw, cw);
-        } else {
-            lv_anim_set_values(&a, cw, -lw);
-        }
-        lv_anim_set_time(&a, __wid_txt_scroll_time(cw, lw, speed));
-    } else {
-        wid_com_txt_align(label, attr->head.txt.alx, 0);
-        lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
-        lv_anim_set_exec_cb(&a, __wid_txt_scroll_y);
-        if (attr->dir == 2) {
-            lv_anim_set_values(&a, -lh, ch);
-        } else {
-            lv_anim_set_values(&a, ch, -lh);
-        }
-        lv_anim_set_time(&a, __wid_txt_scroll_time(ch, lh, speed));
-    }
+    lv_anim_set_exec_cb(&a, across ? __wid_txt_scroll_x : __wid_txt_scroll_y);
+    lv_anim_set_values(&a, forward ? -len : box, forward ? box : -len);
+    lv_anim_set_time(&a, __wid_txt_scroll_time(box, len, attr->speed));
     lv_anim_start(&a);
 }
 
@@ -108,7 +98,7 @@ static void __wid_txt_scroll_pri_var_set(lv_obj_t *obj, void *group, void *chang
         return;
     }
     wid_com_attr_clamp(s_scroll_pri_tab, WID_TAB_LEN(s_scroll_pri_tab), group);
-    wid_txt_scroll_run(obj, label, static_cast<const wid_txt_scroll_t *>(attr));
+    __wid_txt_scroll_run(obj, label, static_cast<const wid_txt_scroll_t *>(attr));
 }
 
 static void __wid_txt_scroll_clicked(lv_event_t *e)
@@ -133,7 +123,7 @@ static void __wid_txt_scroll_kb_done(lv_obj_t *obj, const char *text)
     wid_txt_scroll_t *s = static_cast<wid_txt_scroll_t *>(attr);
     wid_com_kb_text_copy(wid_txt_buf(&s->head.txt.str), s->head.txt.str.size, text);
     wid_txt_label_show(label, &s->head.txt.str, 0);
-    wid_txt_scroll_run(obj, label, s);
+    __wid_txt_scroll_run(obj, label, s);
     wid_com_event_exec(obj, &s->kb_evnt, WID_EVENT_ID_KB_DONE);
 }
 

@@ -19,10 +19,6 @@ typedef struct __attribute__((packed)) {
 } wid_txt_scroll_t;
 static_assert(sizeof(wid_txt_scroll_t) == 76, "scrolling text record");
 
-/** (Re)start the label's scroll by the record, or stop it and align the label when "en" or "speed" is 0.
- *  Nothing when an argument is missing. */
-void wid_txt_scroll_run(lv_obj_t *obj, lv_obj_t *label, const wid_txt_scroll_t *attr);
-
 void *wid_txt_scroll_attr_init(void *attr, int flag);
 lv_obj_t *wid_txt_scroll_create(lv_obj_t *parent, void *attr);
 void wid_txt_scroll_attr_free(void *attr, lv_obj_t *obj);
