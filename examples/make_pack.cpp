@@ -262,7 +262,8 @@ bool parse(const std::string &path, pkgw::package *out)
         }
         if (const int t = pages.empty() ? 0 : txt_desc_line(pages.size() - 1, name, words); t != 0) {
             if (t < 0) {
-                fprintf(stderr, "%s:%d: not a text widget setting or out of range: %s\n", path.c_str(), no, line.c_str());
+                fprintf(stderr, "%s:%d: not a text widget setting or out of range: %s\n", path.c_str(), no,
+                        line.c_str());
                 return false;
             }
             continue;

@@ -176,7 +176,8 @@ pkgw::widget record_of(const txt_desc &d)
 {
     const auto u8v = [&](const char *n, long def) { return (uint8_t)pri_of(d, n, def); };
     if (d.type == "txt") {
-        return pkgw::txt_record({.box = d.box, .text = d.text, .look = d.look, .kb = u8v("kb", 255), .pw = u8v("pw", 0)});
+        return pkgw::txt_record(
+            {.box = d.box, .text = d.text, .look = d.look, .kb = u8v("kb", 255), .pw = u8v("pw", 0)});
     }
     if (d.type == "txt_scroll") {
         return pkgw::txt_scroll_record({.box = d.box,
@@ -193,7 +194,8 @@ pkgw::widget record_of(const txt_desc &d)
             {.box = d.box, .look = d.look, .kb = u8v("kb", 0), .val = val, .len = u8v("len", 0), .fmt = u8v("fmt", 0)});
     }
     if (d.type == "txt_float") {
-        return pkgw::txt_float_record({.box = d.box, .look = d.look, .kb = u8v("kb", 0), .val = val, .len = u8v("len", 2)});
+        return pkgw::txt_float_record(
+            {.box = d.box, .look = d.look, .kb = u8v("kb", 0), .val = val, .len = u8v("len", 2)});
     }
     return pkgw::txt_num2_record({.box = d.box,
                                   .look = d.look,

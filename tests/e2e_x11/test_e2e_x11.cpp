@@ -451,10 +451,10 @@ TEST_F(E2eX11, TheHostScreenshotOfTheTextPageShowsEveryWidgetsText)
         int x, y, w, h;
         uint16_t bg;
     } boxes[] = {
-        {"hello", 20, 16, 200, 32, 0xC618},  {"secret", 260, 16, 200, 32, 0xC618}, {"news", 20, 64, 440, 32, 0x0010},
-        {"dec", 20, 112, 140, 32, 0xE71C},   {"thousands", 170, 112, 140, 32, 0xE71C},
-        {"hex", 320, 112, 140, 32, 0xE71C},  {"price", 20, 160, 140, 32, 0xE71C},
-        {"mixed", 170, 160, 140, 32, 0xE71C},
+        {"hello", 20, 16, 200, 32, 0xC618},       {"secret", 260, 16, 200, 32, 0xC618},
+        {"news", 20, 64, 440, 32, 0x0010},        {"dec", 20, 112, 140, 32, 0xE71C},
+        {"thousands", 170, 112, 140, 32, 0xE71C}, {"hex", 320, 112, 140, 32, 0xE71C},
+        {"price", 20, 160, 140, 32, 0xE71C},      {"mixed", 170, 160, 140, 32, 0xE71C},
     };
     auto inked = [&](const std::vector<unsigned char> &s, const box &b) {
         size_t n = 0;

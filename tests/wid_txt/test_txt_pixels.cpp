@@ -93,16 +93,24 @@ TEST_F(TxtPixels, EveryEncodingDrawsItsGlyphsFromItsFont)
     } families[] = {{"GB2312", 1}, {"BIG5", 2}, {"GBK", 3}, {"SHIFT_JIS", 4}};
     struct row {
         std::string what;
-        uint8_t code;     // the configuration's text encoding
+        uint8_t code; // the configuration's text encoding
         pkgw::font_opts opts;
         std::vector<pkgw::glyph> glyphs;
         std::string text;
         std::vector<int> drawn; // the widths of the boxes drawn, in order
     };
     std::vector<row> rows = {
-        {"UTF-8, code table", 5, {.id = 1, .in_ram = 1}, {box_glyph('A', 3), box_glyph(0x4E2D, 5), box_glyph(0x6587, 7)},
-         "A" + zh + wen, {3, 5, 7}},
-        {"UTF-8, no table", 5, {.id = 1, .in_ram = 1, .code = 5}, {box_glyph(0x4E2D, 5), box_glyph(0x4E2E, 7)}, zh + ji,
+        {"UTF-8, code table",
+         5,
+         {.id = 1, .in_ram = 1},
+         {box_glyph('A', 3), box_glyph(0x4E2D, 5), box_glyph(0x6587, 7)},
+         "A" + zh + wen,
+         {3, 5, 7}},
+        {"UTF-8, no table",
+         5,
+         {.id = 1, .in_ram = 1, .code = 5},
+         {box_glyph(0x4E2D, 5), box_glyph(0x4E2E, 7)},
+         zh + ji,
          {5, 7}},
         {"ASCII", 5, {.id = 1, .in_ram = 1, .ascii = true}, {box_glyph('A', 3), box_glyph('B', 5)}, "AB", {3, 5}},
         {"ISO-8859-1, code table", 0, {.id = 1, .in_ram = 1}, {box_glyph('h', 3), box_glyph(0xE9, 5)}, "h\xE9", {3, 5}},
@@ -112,13 +120,20 @@ TEST_F(TxtPixels, EveryEncodingDrawsItsGlyphsFromItsFont)
         const std::string a = iconv_to(d.charset, zh), b = iconv_to(d.charset, wen);
         ASSERT_EQ(a.size(), 2u) << d.charset;
         ASSERT_EQ(b.size(), 2u) << d.charset;
-        rows.push_back({d.charset, d.code, {.id = 1, .in_ram = 1, .code = d.code},
-                        {box_glyph(dbcs_letter(a), 5), box_glyph(dbcs_letter(b), 7)}, a + b, {5, 7}});
+        rows.push_back({d.charset,
+                        d.code,
+                        {.id = 1, .in_ram = 1, .code = d.code},
+                        {box_glyph(dbcs_letter(a), 5), box_glyph(dbcs_letter(b), 7)},
+                        a + b,
+                        {5, 7}});
         if (d.code == 3) {
             // A symbol inside double-byte text: one 3-byte character without glyph or advance.
-            rows.push_back({"symbol in GBK", 3, {.id = 1, .in_ram = 1, .code = 3},
+            rows.push_back({"symbol in GBK",
+                            3,
+                            {.id = 1, .in_ram = 1, .code = 3},
                             {box_glyph(dbcs_letter(a), 5), box_glyph(dbcs_letter(b), 7)},
-                            a + LV_SYMBOL_OK + b, {5, 7}});
+                            a + LV_SYMBOL_OK + b,
+                            {5, 7}});
         }
     }
     for (const row &r : rows) {

@@ -17,11 +17,11 @@ using txttest::box_glyph;
 using txttest::TxtEnv;
 
 // UTF-8 and GBK bytes of the test's Chinese characters.
-#define ZH "\xE4\xB8\xAD"      // U+4E2D
-#define WEN "\xE6\x96\x87"     // U+6587
-#define GB_ZH "\xD6\xD0"       // U+4E2D in GBK
-#define GB_WEN "\xCE\xC4"      // U+6587 in GBK
-#define SYM_OK "\xEF\x80\x8C"  // LVGL's OK symbol
+#define ZH "\xE4\xB8\xAD"     // U+4E2D
+#define WEN "\xE6\x96\x87"    // U+6587
+#define GB_ZH "\xD6\xD0"      // U+4E2D in GBK
+#define GB_WEN "\xCE\xC4"     // U+6587 in GBK
+#define SYM_OK "\xEF\x80\x8C" // LVGL's OK symbol
 
 enum enc { UTF8, ISO, DBCS };
 void enc_install(enc e)
@@ -59,23 +59,22 @@ class Txt : public TxtEnv {};
 // copy, each keeping whole characters of the installed encoding.
 TEST_F(Txt, StoresKeepTheWholeCharactersThatFitTheCapacity)
 {
-    build_txt({txt("t3", 1, "", 3), txt("t4", 2, "", 4), txt("t6", 3, "", 6), txt("t10", 4, "", 10)},
-              {box_font()});
+    build_txt({txt("t3", 1, "", 3), txt("t4", 2, "", 4), txt("t6", 3, "", 6), txt("t10", 4, "", 10)}, {box_font()});
     struct {
         enc e;
         u8 id; // the widget: capacities 3, 4, 6, 10
         const char *text;
         const char *expect;
     } cases[] = {
-        {UTF8, 2, "ab" ZH "d", "ab"},         // a character cut by the capacity
-        {UTF8, 1, "ab" ZH, "ab"},             // mixed text, the cut character dropped whole
-        {UTF8, 2, ZH WEN, ZH},                // capacity 4: the first character
-        {UTF8, 3, ZH WEN, ZH WEN},            // capacity 6: both
-        {UTF8, 2, "abcdef", "abcd"},          // ASCII
-        {UTF8, 2, "ab", "ab"},                // shorter than the capacity
-        {UTF8, 2, "0123456789", "0123"},      // a 10-byte text in 4
+        {UTF8, 2, "ab" ZH "d", "ab"},    // a character cut by the capacity
+        {UTF8, 1, "ab" ZH, "ab"},        // mixed text, the cut character dropped whole
+        {UTF8, 2, ZH WEN, ZH},           // capacity 4: the first character
+        {UTF8, 3, ZH WEN, ZH WEN},       // capacity 6: both
+        {UTF8, 2, "abcdef", "abcd"},     // ASCII
+        {UTF8, 2, "ab", "ab"},           // shorter than the capacity
+        {UTF8, 2, "0123456789", "0123"}, // a 10-byte text in 4
         {UTF8, 4, "h\xC3\xA9llo", "h\xC3\xA9llo"},
-        {DBCS, 1, GB_ZH GB_WEN, GB_ZH},       // GBK, capacity 3
+        {DBCS, 1, GB_ZH GB_WEN, GB_ZH},        // GBK, capacity 3
         {DBCS, 2, "a" SYM_OK "b", "a" SYM_OK}, // a symbol is one 3-byte character in double-byte text
         {DBCS, 1, "a" SYM_OK, "a"},
         {ISO, 2, "h\xE9llo", "h\xE9ll"},
@@ -204,11 +203,10 @@ TEST_F(Txt, AnUnreadableTextWarnsWithTheWidgetsNameAndShowsNone)
 
 TEST_F(Txt, LoadAndReleaseCyclesGiveTheirTextsBack)
 {
-    std::vector<pkgw::widget> ws = {txt("t0", 1, "Hello", 20, 255, 1),
-                                    pkgw::txt_scroll_record({.box = {.name = "s0", .id = 2, .y = 30},
-                                                             .text = "AAA",
-                                                             .look = {.font = 1},
-                                                             .en = 1})};
+    std::vector<pkgw::widget> ws = {
+        txt("t0", 1, "Hello", 20, 255, 1),
+        pkgw::txt_scroll_record(
+            {.box = {.name = "s0", .id = 2, .y = 30}, .text = "AAA", .look = {.font = 1}, .en = 1})};
     build_txt(ws, {box_font()});
     release();
     const u32 blocks = qel_mem_get_block_count();
@@ -225,8 +223,10 @@ TEST_F(Txt, LoadAndReleaseCyclesGiveTheirTextsBack)
 TEST_F(Txt, AGlobalTextKeepsItsScriptTextWhenItsPageIsBuiltAgain)
 {
     pkgw::package p = package();
-    pkgw::widget g = pkgw::txt_record(
-        {.box = {.name = "t0", .id = 1, .w = 60, .h = 20, .global = true}, .text = "old", .size = 8, .look = {.font = 1}});
+    pkgw::widget g = pkgw::txt_record({.box = {.name = "t0", .id = 1, .w = 60, .h = 20, .global = true},
+                                       .text = "old",
+                                       .size = 8,
+                                       .look = {.font = 1}});
     p.pages.push_back(page_of(page_rec("page0"), {g}));
     p.pages.push_back(page_of(page_rec("page1")));
     p.fonts = {box_font()};
@@ -322,8 +322,8 @@ TEST_F(Txt, TheBackgroundPictureIsCachedForPictureBackgroundsOnly)
 class Scroll : public TxtEnv {
   protected:
     // s0: 200 x 40 at (0, 0), its text ten boxes (100 px) in a 16-px line.
-    void build_scroll(u8 dir, u8 en, u16 speed, u8 wrap = 0, const std::string &text = std::string(10, 'A'),
-                      u8 alx = 1, u8 aly = 1)
+    void build_scroll(u8 dir, u8 en, u16 speed, u8 wrap = 0, const std::string &text = std::string(10, 'A'), u8 alx = 1,
+                      u8 aly = 1)
     {
         build_txt({pkgw::txt_scroll_record({.box = {.name = "s0", .id = 1, .w = 200, .h = 40},
                                             .text = text,
@@ -470,12 +470,14 @@ TEST(TxtSeeds, DISABLED_WriteFuzzSeeds)
             {.box = {.name = "s0", .id = 2, .y = 12, .w = 64, .h = 12}, .text = "scroll", .dir = 1, .en = 1}),
         pkgw::txt_num_record(
             {.box = {.name = "n0", .id = 3, .y = 24, .w = 30, .h = 12}, .kb = 1, .val = -42, .len = 15, .fmt = 1}),
-        pkgw::txt_float_record({.box = {.name = "f0", .id = 4, .x = 32, .y = 24, .w = 30, .h = 12}, .val = 150, .len = 2}),
-        pkgw::txt_num2_record({.box = {.name = "m0", .id = 5, .y = 36, .w = 30, .h = 12, .click_code = "m0.val=m0.val+1;"},
-                               .val = 12345,
-                               .fl = 3,
-                               .kb = 0,
-                               .kb_code = names}),
+        pkgw::txt_float_record(
+            {.box = {.name = "f0", .id = 4, .x = 32, .y = 24, .w = 30, .h = 12}, .val = 150, .len = 2}),
+        pkgw::txt_num2_record(
+            {.box = {.name = "m0", .id = 5, .y = 36, .w = 30, .h = 12, .click_code = "m0.val=m0.val+1;"},
+             .val = 12345,
+             .fl = 3,
+             .kb = 0,
+             .kb_code = names}),
     };
     ASSERT_TRUE(pkgw::write_file(std::string(dir) + "/text_widgets", p.build()));
 }

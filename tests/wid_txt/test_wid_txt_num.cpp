@@ -25,7 +25,11 @@ pkgw::font digit_font()
 
 pkgw::txt_box box(const char *name, u8 id)
 {
-    return {.name = name, .id = id, .x = (int16_t)(((id - 1) % 2) * 80), .y = (int16_t)(((id - 1) / 2) * 24), .w = 78,
+    return {.name = name,
+            .id = id,
+            .x = (int16_t)(((id - 1) % 2) * 80),
+            .y = (int16_t)(((id - 1) / 2) * 24),
+            .w = 78,
             .h = 22};
 }
 
@@ -42,9 +46,9 @@ TEST(TxtNumFormat, EveryFormatPadsAndCutsAsTheFieldShowsIt)
         {-42, 0, 3, "-042"}, // as long as len: still one zero
         {-42, 0, 15, "-000000000000042"},
         {255, 3, 0, "0xFF"},
-        {255, 2, 8, "FF"},       // no zeros in hexadecimal
-        {74565, 2, 4, "1234"},   // the leading four of 12345
-        {255, 3, 3, "0xF"},      // the prefix counts
+        {255, 2, 8, "FF"},     // no zeros in hexadecimal
+        {74565, 2, 4, "1234"}, // the leading four of 12345
+        {255, 3, 3, "0xF"},    // the prefix counts
         {-1234567, 1, 0, "-1,234,567"},
         {1234, 1, 8, "0001,234"}, // no separators between the zeros
         {1234567, 1, 0, "1,234,567"},
@@ -113,18 +117,10 @@ TEST_F(TxtNum, TheFieldsShowTheirValuesAndFollowPrivateWrites)
         u8 id;
         const char *expect;
     } steps[] = {
-        {"n0.val", 123456, 1, "12345"},
-        {"n0.fmt", 3, 1, "0x1E2"},
-        {"f0.val", -12345, 2, "-123.45"},
-        {"f0.val", 5, 2, "0.05"},
-        {"f0.len", 0, 2, "5"},
-        {"m0.fl", 0, 3, "00150"},
-        {"m0.il", 0, 3, "150"},
-        {"m0.val", 42, 3, "42"},
-        {"m0.il", 5, 3, "00042"},
-        {"m0.val", 123456, 3, "12345"},
-        {"m0.fmt", 1, 3, "123,456"},
-        {"m0.fmt", 2, 3, "1E240"},
+        {"n0.val", 123456, 1, "12345"}, {"n0.fmt", 3, 1, "0x1E2"},   {"f0.val", -12345, 2, "-123.45"},
+        {"f0.val", 5, 2, "0.05"},       {"f0.len", 0, 2, "5"},       {"m0.fl", 0, 3, "00150"},
+        {"m0.il", 0, 3, "150"},         {"m0.val", 42, 3, "42"},     {"m0.il", 5, 3, "00042"},
+        {"m0.val", 123456, 3, "12345"}, {"m0.fmt", 1, 3, "123,456"}, {"m0.fmt", 2, 3, "1E240"},
         {"m0.fmt", 3, 3, "0x1E240"},
     };
     for (const auto &s : steps) {
@@ -147,7 +143,7 @@ TEST_F(TxtNum, AClickAsksItsKeyboardWithTheFieldsText)
         u8 page_id;
         const char *text;
     } clicks[] = {
-        {1, WID_TXT_KB_NUM, 0, "-42"},  // the unformatted number
+        {1, WID_TXT_KB_NUM, 0, "-42"},   // the unformatted number
         {2, WID_TXT_KB_FULL, 0, "1.50"}, // the label's text
         {3, WID_TXT_KB_PIC, 7, "1.50"},  // format 0: the label's text
         {4, WID_TXT_KB_ENG, 0, "0"},
@@ -243,8 +239,8 @@ TEST_F(TxtNum, BaseWritesShowAHiddenTextOnlyWhereTheyReapplyIt)
         const char *name;
         u8 id;
         bool shown;
-    } cases[] = {{"n0.opa", 1, false}, {"f0.opa", 2, false}, {"m0.opa", 3, true}, {"t0.opa", 4, true},
-                 {"s0.opa", 5, true}};
+    } cases[] = {
+        {"n0.opa", 1, false}, {"f0.opa", 2, false}, {"m0.opa", 3, true}, {"t0.opa", 4, true}, {"s0.opa", 5, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(lv_obj_get_style_text_opa(obj(c.id), LV_PART_MAIN), LV_OPA_TRANSP);

@@ -186,18 +186,18 @@ i32 wid_txt_kb_request(u8 loader, u8 page_id, const wid_kb_req_t *req)
     wid_com_kb_text_copy(n->text, WID_TXT_KB_TEXT_MAX, req->text != nullptr ? req->text : "");
     n->req.text = n->text;
     switch (loader) {
-    case WID_TXT_KB_NUM:
-        n->res = wid_com_kb_num_load(req);
-        break;
-    case WID_TXT_KB_FULL:
-        n->res = wid_com_kb_full_load(req);
-        break;
-    case WID_TXT_KB_ENG:
-        n->res = wid_com_kb_eng_load(req);
-        break;
-    default:
-        n->res = wid_com_kb2_load(page_id, req);
-        break;
+        case WID_TXT_KB_NUM:
+            n->res = wid_com_kb_num_load(req);
+            break;
+        case WID_TXT_KB_FULL:
+            n->res = wid_com_kb_full_load(req);
+            break;
+        case WID_TXT_KB_ENG:
+            n->res = wid_com_kb_eng_load(req);
+            break;
+        default:
+            n->res = wid_com_kb2_load(page_id, req);
+            break;
     }
     return n->res;
 }

@@ -37,9 +37,9 @@ static_assert(sizeof(wid_txt2_head_t) == 65, "text record head");
 /** The text field's record (package layout). */
 typedef struct __attribute__((packed)) {
     wid_txt2_head_t head;
-    u8 kb;                  /**< picture keyboard page opened by a click; 255 none */
-    u8 pw;                  /**< 1: one asterisk per character */
-    wid_event_t kb_evnt;    /**< after a keyboard result (script event id 12) */
+    u8 kb;               /**< picture keyboard page opened by a click; 255 none */
+    u8 pw;               /**< 1: one asterisk per character */
+    wid_event_t kb_evnt; /**< after a keyboard result (script event id 12) */
 } wid_txt_t;
 static_assert(sizeof(wid_txt_t) == 73, "text record");
 

@@ -64,20 +64,20 @@ void wid_txt_num_format(char *out, u8 fmt, i32 value)
 {
     out[0] = '\0';
     switch (fmt) {
-    case 0:
-        snprintf(out, WID_TXT_NUM_TEXT_MAX, "%d", (int)value);
-        break;
-    case 1:
-        wid_txt_num_thousands(out, value);
-        break;
-    case 2:
-        snprintf(out, WID_TXT_NUM_TEXT_MAX, "%X", (unsigned)(u32)value);
-        break;
-    case 3:
-        snprintf(out, WID_TXT_NUM_TEXT_MAX, "0x%X", (unsigned)(u32)value);
-        break;
-    default:
-        break;
+        case 0:
+            snprintf(out, WID_TXT_NUM_TEXT_MAX, "%d", (int)value);
+            break;
+        case 1:
+            wid_txt_num_thousands(out, value);
+            break;
+        case 2:
+            snprintf(out, WID_TXT_NUM_TEXT_MAX, "%X", (unsigned)(u32)value);
+            break;
+        case 3:
+            snprintf(out, WID_TXT_NUM_TEXT_MAX, "0x%X", (unsigned)(u32)value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -105,14 +105,14 @@ void wid_txt_num_text(char *out, i32 value, u8 fmt, u8 len)
 u8 wid_txt_num_kb_loader(u8 kb)
 {
     switch (kb) {
-    case 1:
-        return WID_TXT_KB_NUM;
-    case 2:
-        return WID_TXT_KB_FULL;
-    case 3:
-        return WID_TXT_KB_ENG;
-    default:
-        return WID_TXT_KB_NONE;
+        case 1:
+            return WID_TXT_KB_NUM;
+        case 2:
+            return WID_TXT_KB_FULL;
+        case 3:
+            return WID_TXT_KB_ENG;
+        default:
+            return WID_TXT_KB_NONE;
     }
 }
 

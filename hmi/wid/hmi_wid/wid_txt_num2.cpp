@@ -14,10 +14,8 @@ static void __wid_txt_num2_kb_done(lv_obj_t *obj, const char *text);
 #define PRI_OFS(f) (offsetof(wid_txt_num2_t, f) - offsetof(wid_txt_num2_t, val))
 
 static const wid_attr_dsc_t s_num2_pri_tab[] = {
-    {0, WID_ATTR_I32, "val", PRI_OFS(val), 0, 0, 0},
-    {0, WID_ATTR_U8, "fmt", PRI_OFS(fmt), 0, 0, 3},
-    {0, WID_ATTR_U8, "il", PRI_OFS(il), 11, 0, 11},
-    {0, WID_ATTR_U8, "fl", PRI_OFS(fl), 8, 0, 8},
+    {0, WID_ATTR_I32, "val", PRI_OFS(val), 0, 0, 0}, {0, WID_ATTR_U8, "fmt", PRI_OFS(fmt), 0, 0, 3},
+    {0, WID_ATTR_U8, "il", PRI_OFS(il), 11, 0, 11},  {0, WID_ATTR_U8, "fl", PRI_OFS(fl), 8, 0, 8},
     {1, WID_ATTR_U8, "kb", PRI_OFS(kb), 0, 0, 255},
 };
 

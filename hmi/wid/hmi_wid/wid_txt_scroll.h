@@ -11,11 +11,11 @@
 /** The scrolling text's record (package layout). */
 typedef struct __attribute__((packed)) {
     wid_txt2_head_t head;
-    u8 kb;                  /**< picture keyboard page opened by a click; 255 none */
-    u8 dir;                 /**< 0 left to right, 1 right to left, 2 top to bottom, 3 bottom to top */
-    u16 speed;              /**< px per second; 0 stands still */
-    u8 en;                  /**< 1: scrolling on */
-    wid_event_t kb_evnt;    /**< after a keyboard result (script event id 12) */
+    u8 kb;               /**< picture keyboard page opened by a click; 255 none */
+    u8 dir;              /**< 0 left to right, 1 right to left, 2 top to bottom, 3 bottom to top */
+    u16 speed;           /**< px per second; 0 stands still */
+    u8 en;               /**< 1: scrolling on */
+    wid_event_t kb_evnt; /**< after a keyboard result (script event id 12) */
 } wid_txt_scroll_t;
 static_assert(sizeof(wid_txt_scroll_t) == 76, "scrolling text record");
 
