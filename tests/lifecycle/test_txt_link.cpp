@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr char kMarker[] = "get(987654);";
-constexpr char kMarkerReply[] = "-getn:987654;\r\n";
-
 pkgw::font box_font()
 {
     std::vector<pkgw::glyph> g;
@@ -76,20 +73,9 @@ class TxtLink : public testing::Test {
         dll_uart2_send_register(nullptr);
         std::filesystem::remove_all(root_);
     }
-    static void feed(const std::string &line)
-    {
-        const std::string bytes = line + "\r\n";
-        dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
-    }
-    // Channel 1's bytes for one line, up to a marker line's reply sent after it.
     static std::string run(const std::string &line)
     {
-        uart_capture::clear();
-        feed(line);
-        feed(kMarker);
-        EXPECT_TRUE(uart_capture::wait_for(kMarkerReply)) << line;
-        const std::string text = uart_capture::text();
-        return text.substr(0, text.find(kMarkerReply));
+        return uart_capture::reply(line);
     }
     // The label text of widget `id` on the shown page.
     static std::string label(u8 id)
