@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "make_pack_list.h"
+#include "make_pack_txt.h"
 #include "make_pack_value.h"
 #include "make_pack_kb.h"
 #include "support/media_writer.h"
@@ -275,6 +276,14 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
+        if (const int t = pages.empty() ? 0 : txt_desc_line(pages.size() - 1, name, words); t != 0) {
+            if (t < 0) {
+                fprintf(stderr, "%s:%d: not a text widget setting or out of range: %s\n", path.c_str(), no,
+                        line.c_str());
+                return false;
+            }
+            continue;
+        }
         if (name == "chart" && !pages.empty() && !pages.back().sleep) {
             std::string chart_name;
             if (!(words >> chart_name) || chart_name.size() > 14) {
@@ -314,6 +323,7 @@ bool parse(const std::string &path, pkgw::package *out)
         it->second.set(*out, value);
     }
     pages_make(out, pages);
+    txt_desc_make(out);
     return true;
 }
 

@@ -40,10 +40,13 @@ pkgw::glyph box_glyph(uint32_t letter)
     return {.letter = letter, .adv_w = 14, .box_w = 12, .box_h = 12, .bitmap = bits};
 }
 
-// The clocks' font: digits, the separators and the weekday names, and the week characters as boxes.
+// The clocks' font: digits, the separators and the weekday names, and the week characters as boxes. Its id
+// is its own: the other demo pages name theirs in the description (1 the texts', 7 the lists').
+constexpr int16_t kClockFont = 2;
+
 int16_t clock_font(pkgw::package *p)
 {
-    const int16_t id = (int16_t)p->fonts.size();
+    const int16_t id = kClockFont;
     std::vector<pkgw::glyph> g =
         pkgw::glyphs_of_builtin(&lv_font_montserrat_14, U" 0123456789:-/.%SMTWFadehinorstu", 1);
     for (char32_t c : std::u32string(U"星期日一二三四五六")) {

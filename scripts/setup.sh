@@ -11,6 +11,7 @@ PKGS=(
   libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   xvfb xdotool x11-apps imagemagick ffmpeg
   unicode-data bzip2
+  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
 )
 
 # The font generator runs on Node.js; take Debian's only when none is on PATH.

@@ -502,8 +502,7 @@ static void _hmi_api_caddt(c_parser_val_t args[C_PARSER_ARGS])
     hmi_uart_chart_set((u32)args[2].val);
 }
 
-// Up to 49 characters of text as a number: blanks, a sign, digits (0 without any), clamped to 32 bits.
-static i32 _hmi_api_text_to_num(const char *text, u32 n)
+i32 hmi_api_text_to_num(const char *text, u32 n)
 {
     char buf[HMI_API_COVX_NUM_MAX + 1];
     n = n == 0 || n > HMI_API_COVX_NUM_MAX ? HMI_API_COVX_NUM_MAX : n;
@@ -530,7 +529,7 @@ static void _hmi_api_covx(c_parser_val_t args[C_PARSER_ARGS])
         snprintf(dst->str, n, "%d", (int)src->val);
         c_parser_write_back(dst, 0);
     } else if (src->type == C_PARSER_TYPE_STR && _hmi_api_is_num(dst)) {
-        c_parser_write_back(dst, _hmi_api_text_to_num(src->str, len));
+        c_parser_write_back(dst, hmi_api_text_to_num(src->str, len));
     }
 }
 

@@ -59,6 +59,9 @@ i32 hmi_api_init(void);
 void hmi_api_deinit(void);
 /** Queue an event without waiting; 0, or -1 when the queue is full or missing (the event is lost). */
 i32 hmi_api_evt_put(const hmi_api_evt_t *evt);
+/** The first n characters of a text (n 0 or above 49: 49) as a number: blanks, a sign, decimal digits
+ *  (0 without any), clamped to 32 bits. */
+i32 hmi_api_text_to_num(const char *text, u32 n);
 /** The "page" handler: page id (number) or page reference. A bad id or the sleep page warns (129) and
  * the run goes on; otherwise the switch is queued and the run ends with the silent stop. */
 void hmi_api_page(c_parser_val_t args[C_PARSER_ARGS]);

@@ -26,6 +26,11 @@
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
+#include "hmi/wid/hmi_wid/wid_txt.h"
+#include "hmi/wid/hmi_wid/wid_txt_float.h"
+#include "hmi/wid/hmi_wid/wid_txt_num.h"
+#include "hmi/wid/hmi_wid/wid_txt_num2.h"
+#include "hmi/wid/hmi_wid/wid_txt_scroll.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -56,10 +61,10 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("qrcode", 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
     HMI_WID_PENDING("video", 60, 0),
-    HMI_WID_PENDING("txt", 73, 1),
-    HMI_WID_PENDING("txt_scroll", 76, 1),
-    HMI_WID_PENDING("txt_num", 64, 1),
-    HMI_WID_PENDING("txt_float", 63, 1),
+    HMI_WID_ROW(txt, 73, 1),
+    HMI_WID_ROW(txt_scroll, 76, 1),
+    HMI_WID_ROW(txt_num, 64, 1),
+    HMI_WID_ROW(txt_float, 63, 1),
     HMI_WID_ROW(arc, 74, 1),
     HMI_WID_ROW(list, 73, 1),
     HMI_WID_PENDING("img_num", 59, 1),
@@ -73,7 +78,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(screen, 46, 0),
     HMI_WID_ROW(kb_num, 27, 0),
     HMI_WID_ROW(kb_full, 29, 0),
-    HMI_WID_PENDING("txt_num2", 71, 1),
+    HMI_WID_ROW(txt_num2, 71, 1),
     HMI_WID_ROW(kb_num2, 33, 0),
     HMI_WID_ROW(kb_eng2, 37, 0),
     HMI_WID_ROW(kb_full2, 37, 0),

@@ -69,13 +69,6 @@ class Runtime : public testing::Test {
     std::unique_ptr<probe::row_scope> rows_[1];
 };
 
-namespace detail {
-
-inline constexpr char kMarker[] = "get(987654);";
-inline constexpr char kMarkerReply[] = "-getn:987654;\r\n";
-
-} // namespace detail
-
 inline pkgw::package package(const codes &c)
 {
     pkgw::package p = pkgw::minimal();
@@ -141,18 +134,14 @@ inline void Runtime::TearDown()
 
 inline void Runtime::feed(const std::string &line)
 {
-    const std::string bytes = line + "\r\n";
-    dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
+    uart_capture::send(line);
 }
 
 inline std::string Runtime::run(const std::string &line)
 {
-    uart_capture::clear();
-    feed(line);
-    feed(detail::kMarker);
-    EXPECT_TRUE(uart_capture::wait_for(detail::kMarkerReply)) << line;
-    std::string text = uart_capture::text();
-    return text.substr(0, text.find(detail::kMarkerReply));
+    const std::string r = uart_capture::reply(line);
+    EXPECT_FALSE(r.starts_with("no marker reply")) << line;
+    return r;
 }
 
 inline bool Runtime::wait_page(int id)

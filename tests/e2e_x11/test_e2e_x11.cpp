@@ -545,6 +545,60 @@ TEST_F(E2eX11, DemoValuePageDragsTheSliderAndTapsToggle)
     dll_uart_send_register(nullptr);
 }
 
+// The demo's text page in the host's screenshot: each widget's box in its background colour with text
+// drawn inside it, and the scrolling text in a different place a moment later.
+TEST_F(E2eX11, TheHostScreenshotOfTheTextPageShowsEveryWidgetsText)
+{
+    auto shoot = [&](int after) {
+        std::vector<unsigned char> rgba;
+        unsigned w = 0, h = 0;
+        EXPECT_TRUE(host_screenshot("--send 'page(12);'", after, rgba, w, h));
+        EXPECT_EQ(w, 480u);
+        return rgba;
+    };
+    const std::vector<unsigned char> shot = shoot(1500);
+    ASSERT_EQ(shot.size(), (size_t)480 * 272 * 4);
+    auto px = [&](const std::vector<unsigned char> &s, int x, int y) {
+        const size_t i = ((size_t)y * 480 + x) * 4;
+        return (uint32_t)s[i] << 16 | (uint32_t)s[i + 1] << 8 | s[i + 2];
+    };
+    // Boxes as examples/demo/project.txt places them: the background at the corner, text pixels inside.
+    struct box {
+        const char *name;
+        int x, y, w, h;
+        uint16_t bg;
+    } boxes[] = {
+        {"hello", 20, 16, 200, 32, 0xC618},       {"secret", 260, 16, 200, 32, 0xC618},
+        {"news", 20, 64, 440, 32, 0x0010},        {"dec", 20, 112, 140, 32, 0xE71C},
+        {"thousands", 170, 112, 140, 32, 0xE71C}, {"hex", 320, 112, 140, 32, 0xE71C},
+        {"price", 20, 160, 140, 32, 0xE71C},      {"mixed", 170, 160, 140, 32, 0xE71C},
+    };
+    auto inked = [&](const std::vector<unsigned char> &s, const box &b) {
+        size_t n = 0;
+        for (int y = b.y; y < b.y + b.h; y++) {
+            for (int x = b.x; x < b.x + b.w; x++) {
+                n += px(s, x, y) != shown(b.bg);
+            }
+        }
+        return n;
+    };
+    for (const box &b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(px(shot, b.x, b.y), shown(b.bg));
+        EXPECT_GT(inked(shot, b), 40u);
+    }
+    // The scrolling text has moved on 600 ms later.
+    const std::vector<unsigned char> later = shoot(2100);
+    ASSERT_EQ(later.size(), shot.size());
+    size_t moved = 0;
+    for (int y = 64; y < 96; y++) {
+        for (int x = 20; x < 460; x++) {
+            moved += px(shot, x, y) != px(later, x, y);
+        }
+    }
+    EXPECT_GT(moved, 40u);
+}
+
 } // namespace
 
 namespace {

@@ -74,20 +74,9 @@ class LinkPlayback : public Playback {
         Playback::TearDown();
         dll_uart_send_register(nullptr);
     }
-    static void send(const std::string &line)
-    {
-        const std::string bytes = line + "\r\n";
-        dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
-    }
-    // The reply to one line, up to a marker line's reply sent after it.
     static std::string reply(const std::string &line)
     {
-        uart_capture::clear();
-        send(line);
-        send("get(987654);");
-        EXPECT_TRUE(uart_capture::wait_for("-getn:987654;\r\n")) << line;
-        const std::string text = uart_capture::text();
-        return text.substr(0, text.find("-getn:987654;"));
+        return uart_capture::reply(line);
     }
     // The first `n` samples the disk output received, silence left out; empty when they never come.
     std::vector<int16_t> played(size_t n) const
@@ -150,7 +139,7 @@ TEST_F(LinkPlayback, TheAudioVariableIsSetWhilePlaying)
 
 TEST_F(LinkPlayback, AMissingFileWarnsTheHost)
 {
-    send("play(\"none.wav\",0);");
+    uart_capture::send("play(\"none.wav\",0);");
     EXPECT_TRUE(uart_capture::wait_for("war:132;\r\n"));
 }
 

@@ -100,19 +100,7 @@ class PageEnv : public ::testing::Test {
     void TearDown() override
     {
         unload();
-        // One plain screen in place of every screen the pages made.
-        lv_disp_t *d = lv_disp_get_default();
-        lv_anim_del(nullptr, nullptr);
-        lv_obj_t *keep = lv_obj_create(nullptr);
-        d->act_scr = keep;
-        d->prev_scr = nullptr;
-        d->scr_to_load = nullptr;
-        for (lv_obj_t *scr : screens()) {
-            if (scr != keep) {
-                lv_obj_del(scr);
-            }
-        }
-        lv_obj_clean(lv_layer_top());
+        plain_screen();
         lv_anim_del(nullptr, nullptr);
         lv_img_cache_invalidate_src(nullptr);
         _lv_mem_buf_free_all();
@@ -129,6 +117,23 @@ class PageEnv : public ::testing::Test {
         lv_indev_delete(indev_);
         lv_tick_set_source(nullptr);
         pc_drv_flash_init();
+    }
+
+    // One plain screen in place of every screen the pages made, nothing on the top layer.
+    static void plain_screen()
+    {
+        lv_disp_t *d = lv_disp_get_default();
+        lv_anim_del(nullptr, nullptr);
+        lv_obj_t *keep = lv_obj_create(nullptr);
+        d->act_scr = keep;
+        d->prev_scr = nullptr;
+        d->scr_to_load = nullptr;
+        for (lv_obj_t *scr : screens()) {
+            if (scr != keep) {
+                lv_obj_del(scr);
+            }
+        }
+        lv_obj_clean(lv_layer_top());
     }
 
     // The runtime's modules on the package, in the runtime's order.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "board/pc/dll_api/dll_main.h"
 #include "support/wait.h"
 
 namespace uart_capture {
@@ -81,6 +82,23 @@ bool wait_end(const std::string &suffix, int channel)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return text(channel).ends_with(suffix);
+}
+
+void send(const std::string &line)
+{
+    const std::string bytes = line + "\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(bytes.data()), (uint32_t)bytes.size());
+}
+
+std::string reply(const std::string &line)
+{
+    static const std::string marker = "get(987654);", marker_reply = "-getn:987654;\r\n";
+    clear();
+    send(line);
+    send(marker);
+    const bool came = wait_for(marker_reply);
+    const std::string all = text();
+    return came ? all.substr(0, all.find(marker_reply)) : "no marker reply: " + all;
 }
 
 void set_delay_us(int us)

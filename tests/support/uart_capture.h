@@ -25,6 +25,11 @@ bool wait_for(const std::string &needle, int channel = 1);
 /** Wait until the channel's bytes end with `suffix` and nothing more arrives for a short while (a
  * marker line sent last); false when they never do. */
 bool wait_end(const std::string &suffix, int channel = 1);
+/** Hand a line (CR LF added) to the library's serial input, as the host does. */
+void send(const std::string &line);
+/** Channel 1's bytes for one line: recorded from the line until the reply of a marker line sent after it,
+ *  which is left out. When the marker's reply never comes, what arrived after "no marker reply: ". */
+std::string reply(const std::string &line);
 /** Microseconds each channel-1 call takes (a slow host); 0 by default. */
 void set_delay_us(int us);
 /** Calls of channel 1 that overlapped another one. */

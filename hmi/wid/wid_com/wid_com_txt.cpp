@@ -57,7 +57,6 @@ static void txt_layout_set(lv_obj_t *obj, lv_obj_t *label, u8 wrap, u16 row, u16
 static void txt_font_set(lv_obj_t *obj, u16 font_id);
 static void txt_color_set(lv_obj_t *obj, u16 color, lv_style_selector_t selector);
 static void txt_space_set(lv_obj_t *obj, u16 row, u16 col);
-static void txt_width_rule(lv_obj_t *obj, lv_obj_t *label, u8 wrap);
 static lv_obj_t *txt_label_of(lv_obj_t *obj, const void *group);
 static i32 txt_find_sized(const wid_attr_dsc_t *tab, u16 count, void *group, const char *name, wid_var_ref_t *ref);
 
@@ -211,7 +210,7 @@ lv_obj_t *wid_com_txt3_create(lv_obj_t *obj, wid_txt3_attr_t *txt)
     wid_com_attr_clamp(wid_com_txt3_tab, WID_TAB_LEN(wid_com_txt3_tab), txt);
     lv_obj_t *label = lv_label_create(obj);
     // Measured on the label's default text in the inherited font, before the font is set.
-    txt_width_rule(obj, label, txt->wrap);
+    wid_com_txt_width_rule(obj, label, txt->wrap);
     txt_style_set(obj, label, txt->font, txt->alx, txt->aly, txt->color);
     txt_space_set(obj, txt->row, txt->col);
     return label;
@@ -256,7 +255,7 @@ static void txt_style_set(lv_obj_t *obj, lv_obj_t *label, u16 font_id, u8 alx, u
  *  before. */
 static void txt_layout_set(lv_obj_t *obj, lv_obj_t *label, u8 wrap, u16 row, u16 col)
 {
-    txt_width_rule(obj, label, wrap);
+    wid_com_txt_width_rule(obj, label, wrap);
     txt_space_set(obj, row, col);
 }
 
@@ -292,9 +291,7 @@ static void txt_space_set(lv_obj_t *obj, u16 row, u16 col)
     lv_obj_set_style_text_line_space(obj, (lv_coord_t)(i16)col, LV_PART_MAIN | LV_STATE_DEFAULT);
 }
 
-/** wrap 1: the label becomes as wide as the object when its text is wider (never narrower); any other
- *  value: one line as wide as the text. */
-static void txt_width_rule(lv_obj_t *obj, lv_obj_t *label, u8 wrap)
+void wid_com_txt_width_rule(lv_obj_t *obj, lv_obj_t *label, u8 wrap)
 {
     if (wrap != 1) {
         lv_obj_set_width(label, LV_SIZE_CONTENT);

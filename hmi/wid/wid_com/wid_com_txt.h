@@ -67,6 +67,9 @@ char *wid_com_txt_read(u32 ofs, u16 len, u16 size, i32 *res = nullptr);
 void wid_com_txt_free(char *buf);
 /** Width in px of the label's current text in its font and letter spacing; 0 without a label. */
 i16 wid_com_txt_width(lv_obj_t *label);
+/** The width rule: wrap 1 makes the label as wide as obj when its text is wider (never narrower); any
+ *  other value makes it one line as wide as its text. */
+void wid_com_txt_width_rule(lv_obj_t *obj, lv_obj_t *label, u8 wrap);
 /** Text alignment by alx (0..2) and the label's place in its parent by alx and aly (0..2); an alx out of
  *  range changes nothing, an aly out of range only the text alignment. */
 void wid_com_txt_align(lv_obj_t *label, u8 alx, u8 aly);
