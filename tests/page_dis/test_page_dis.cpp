@@ -43,13 +43,13 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         bool built;
     };
     const row rows[HMI_WID_TYPE_NUM] = {
-        {"page", 71, 1, true},      {"btn", 84, 1, false},       {"btn_lock", 74, 1, false},
+        {"page", 71, 1, true},      {"btn", 84, 1, true},        {"btn_lock", 74, 1, true},
         {"checkbox", 49, 1, true},  {"switch", 53, 1, true},     {"slider", 67, 1, true},
         {"bar", 51, 1, true},      {"guage", 60, 1, true},     {"chart", 75, 1, true},
         {"qrcode", 58, 1, false},   {"audio", 40, 0, false},     {"video", 60, 0, false},
         {"txt", 73, 1, false},      {"txt_scroll", 76, 1, false}, {"txt_num", 64, 1, false},
         {"txt_float", 63, 1, false}, {"arc", 74, 1, true},      {"list", 73, 1, false},
-        {"img_num", 59, 1, false},  {"img", 46, 1, false},       {"roller", 70, 1, false},
+        {"img_num", 59, 1, true},   {"img", 46, 1, false},       {"roller", 70, 1, false},
         {"timer", 31, 0, false},    {"value", 32, 0, false},     {nullptr, 0, 0, false},
         {nullptr, 0, 0, false},     {"touch", 39, 0, false},     {"screen", 46, 0, true},
         {"kb_num", 27, 0, false},   {"kb_full", 29, 0, false},   {"txt_num2", 71, 1, false},
@@ -138,8 +138,8 @@ TEST_F(PageDis, TheWalkerYieldsEachRecordOfItsBlockAndStopsAtAnOverrun)
 TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
 {
     pkgw::package p = package();
-    p.pages.push_back(page_of(page_rec("p0"), {{.type = 1, .attr = pkgw::bytes(84, 0)},
-                                               {.type = 1, .attr = pkgw::bytes(84, 0)},
+    p.pages.push_back(page_of(page_rec("p0"), {{.type = 25, .attr = pkgw::bytes(39, 0)},
+                                               {.type = 25, .attr = pkgw::bytes(39, 0)},
                                                pkgw::page_record(page_rec("after"))}));
     ASSERT_EQ(load(p), 0);
     log_lines::capture log;
@@ -152,7 +152,8 @@ TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
     EXPECT_EQ(cur->wid_obj[2], nullptr);
     EXPECT_NE(cur->wid_obj[3], nullptr);
     size_t n = 0;
-    for (size_t at = log.text().find("\"btn\""); at != std::string::npos; at = log.text().find("\"btn\"", at + 1)) {
+    for (size_t at = log.text().find("\"touch\""); at != std::string::npos;
+         at = log.text().find("\"touch\"", at + 1)) {
         n++;
     }
     EXPECT_EQ(n, 1u) << log.text();
