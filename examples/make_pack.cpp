@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "make_pack_btn.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -259,6 +260,9 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
+        if (btnpack::line((int)pages.size() - 1, name, words, path, no)) {
+            continue;
+        }
         if (name == "chart" && !pages.empty() && !pages.back().sleep) {
             std::string chart_name;
             if (!(words >> chart_name) || chart_name.size() > 14) {
@@ -291,7 +295,7 @@ bool parse(const std::string &path, pkgw::package *out)
         it->second.set(*out, value);
     }
     pages_make(out, pages);
-    return true;
+    return btnpack::add(out);
 }
 
 } // namespace
