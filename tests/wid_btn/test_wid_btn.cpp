@@ -309,19 +309,29 @@ TEST_F(Btn, LongPressRunsAfterLptimeAndRepeatsEveryRptime)
     EXPECT_EQ(value_of("page0.bg.color"), 100);
 }
 
-// lptime 0 attaches no long-press code, whatever the record holds.
-TEST_F(Btn, NoLptimeNoLongPress)
+// lptime 0 attaches no long-press code, whatever the record holds; a hold time the counting starts
+// beyond (the port's long-press time, 150 ms) never fires without repeat.
+TEST_F(Btn, NoLptimeOrOneBeforeTheCountingNoLongPress)
 {
-    pkgw::btn_rec b = button();
-    b.lp_code = "page0.bg.color=5;";
-    b.lptime = 0;
-    build({rec(b)}, font1());
+    pkgw::btn_rec none = button();
+    none.lp_code = "page0.bg.color=5;";
+    none.lptime = 0;
+    pkgw::btn_rec early = button("b1", 2);
+    early.com.y = 70;
+    early.com.h = 20;
+    early.lp_code = "page0.bg.color=6;";
+    early.lptime = 150;
+    early.repeat = 0;
+    build({rec(none), rec(early)}, font1());
     EXPECT_EQ(callbacks_for(obj(1), LV_EVENT_LONG_PRESSED_REPEAT), 0);
-    touch = {true, 60, 40};
-    run(1500);
-    touch.pressed = false;
-    run(90);
-    EXPECT_NE(value_of("page0.bg.color"), 5);
+    EXPECT_EQ(callbacks_for(obj(2), LV_EVENT_LONG_PRESSED_REPEAT), 1);
+    for (lv_coord_t y : {40, 80}) {
+        touch = {true, 60, y};
+        run(1500);
+        touch.pressed = false;
+        run(90);
+        EXPECT_EQ(value_of("page0.bg.color"), 0xFFFF) << y;
+    }
 }
 
 // "trans" is read-only; "load" writes change only the record.

@@ -148,6 +148,18 @@ TEST_F(ImgNum, IdsFollowTheFormattedValue)
     EXPECT_EQ(value_of("n1.alx"), 2) << "kept within its range";
 }
 
+// The drawing events never reach the base class: an area inside the object counts as covered, whatever
+// its look, and nothing but the row is drawn.
+TEST_F(ImgNum, CoverCheckKeepsCoveringAreasInside)
+{
+    build({rec(number(12))}, {}, digits());
+    lv_obj_t *o = obj(1);
+    lv_area_t inside = {BOX_X + 2, BOX_Y + 30, BOX_X + 10, BOX_Y + 35};
+    lv_cover_check_info_t info = {LV_COVER_RES_COVER, &inside};
+    lv_event_send(o, LV_EVENT_COVER_CHECK, &info);
+    EXPECT_EQ(info.res, LV_COVER_RES_COVER);
+}
+
 // Emptying the row forgets the list without a redraw; a new list is redrawn.
 TEST_F(ImgNum, AnEmptyRowIsNotRedrawn)
 {
