@@ -44,13 +44,31 @@ pkgw::btn_com &com(desc &d)
     return d.kind == "btn" ? d.btn.com : d.lock.com;
 }
 
+// The fields every kind has: place, entrance effect, click code.
+struct common_t {
+    int16_t *x, *y, *w, *h;
+    uint8_t *load_type;
+    uint16_t *load_time;
+    uint8_t *load_mode;
+    std::string *click_code;
+};
+common_t common(desc &d)
+{
+    if (d.kind == "img_num") {
+        pkgw::img_num_rec &n = d.num;
+        return {&n.x, &n.y, &n.w, &n.h, &n.load_type, &n.load_time, &n.load_mode, &n.click_code};
+    }
+    pkgw::btn_com &c = com(d);
+    return {&c.x, &c.y, &c.w, &c.h, &c.load_type, &c.load_time, &c.load_mode, &d.btn.click_code};
+}
+
 const std::map<std::string, std::pair<std::pair<long, long>, num_set>> &numbers()
 {
     static const std::map<std::string, std::pair<std::pair<long, long>, num_set>> table = {
-        {"x", {{-4096, 4096}, [](desc &d, long v) { d.kind == "img_num" ? d.num.x = (int16_t)v : com(d).x = (int16_t)v; }}},
-        {"y", {{-4096, 4096}, [](desc &d, long v) { d.kind == "img_num" ? d.num.y = (int16_t)v : com(d).y = (int16_t)v; }}},
-        {"w", {{0, 4096}, [](desc &d, long v) { d.kind == "img_num" ? d.num.w = (int16_t)v : com(d).w = (int16_t)v; }}},
-        {"h", {{0, 4096}, [](desc &d, long v) { d.kind == "img_num" ? d.num.h = (int16_t)v : com(d).h = (int16_t)v; }}},
+        {"x", {{-4096, 4096}, [](desc &d, long v) { *common(d).x = (int16_t)v; }}},
+        {"y", {{-4096, 4096}, [](desc &d, long v) { *common(d).y = (int16_t)v; }}},
+        {"w", {{0, 4096}, [](desc &d, long v) { *common(d).w = (int16_t)v; }}},
+        {"h", {{0, 4096}, [](desc &d, long v) { *common(d).h = (int16_t)v; }}},
         {"color", {{0, 0xFFFF}, [](desc &d, long v) { com(d).bg = (uint16_t)v; }}},
         {"color2", {{0, 0xFFFF}, [](desc &d, long v) { com(d).bg2 = (uint16_t)v; }}},
         {"txt_color", {{0, 0xFFFF}, [](desc &d, long v) { com(d).txt.color = (uint16_t)v; }}},
@@ -59,15 +77,18 @@ const std::map<std::string, std::pair<std::pair<long, long>, num_set>> &numbers(
         {"trans_type", {{0, 8}, [](desc &d, long v) { com(d).trans.type = (uint8_t)v; }}},
         {"trans_time", {{0, 65535}, [](desc &d, long v) { com(d).trans.time = (uint16_t)v; }}},
         {"trans_val", {{-1000, 1000}, [](desc &d, long v) { com(d).trans.val = (int32_t)v; }}},
-        {"load_type", {{0, 13}, [](desc &d, long v) { d.kind == "img_num" ? d.num.load_type = (uint8_t)v : com(d).load_type = (uint8_t)v; }}},
-        {"load_time", {{0, 65535}, [](desc &d, long v) { d.kind == "img_num" ? d.num.load_time = (uint16_t)v : com(d).load_time = (uint16_t)v; }}},
-        {"load_mode", {{0, 5}, [](desc &d, long v) { d.kind == "img_num" ? d.num.load_mode = (uint8_t)v : com(d).load_mode = (uint8_t)v; }}},
+        {"load_type", {{0, 13}, [](desc &d, long v) { *common(d).load_type = (uint8_t)v; }}},
+        {"load_time", {{0, 65535}, [](desc &d, long v) { *common(d).load_time = (uint16_t)v; }}},
+        {"load_mode", {{0, 5}, [](desc &d, long v) { *common(d).load_mode = (uint8_t)v; }}},
         {"lptime", {{0, 65535}, [](desc &d, long v) { d.btn.lptime = (uint16_t)v; }}},
         {"rptime", {{50, 65535}, [](desc &d, long v) { d.btn.rptime = (uint16_t)v; }}},
-        {"val", {{-2147483647L - 1, 2147483647L}, [](desc &d, long v) { d.kind == "img_num" ? d.num.val = (int32_t)v : d.lock.val = (uint8_t)v; }}},
+        {"val",
+         {{-2147483647L - 1, 2147483647L},
+          [](desc &d, long v) { d.kind == "img_num" ? d.num.val = (int32_t)v : d.lock.val = (uint8_t)v; }}},
         {"il", {{0, 11}, [](desc &d, long v) { d.num.il = (uint8_t)v; }}},
         {"fl", {{0, 8}, [](desc &d, long v) { d.num.fl = (uint8_t)v; }}},
-        {"alx", {{0, 2}, [](desc &d, long v) { d.kind == "img_num" ? d.num.alx = (uint8_t)v : com(d).txt.alx = (uint8_t)v; }}},
+        {"alx",
+         {{0, 2}, [](desc &d, long v) { d.kind == "img_num" ? d.num.alx = (uint8_t)v : com(d).txt.alx = (uint8_t)v; }}},
     };
     return table;
 }
@@ -76,7 +97,7 @@ const std::map<std::string, text_set> &texts()
 {
     static const std::map<std::string, text_set> table = {
         {"txt", [](desc &d, const std::string &t) { com(d).txt.str = t; }},
-        {"click_code", [](desc &d, const std::string &t) { d.kind == "img_num" ? d.num.click_code = t : d.btn.click_code = t; }},
+        {"click_code", [](desc &d, const std::string &t) { *common(d).click_code = t; }},
         {"press_code", [](desc &d, const std::string &t) { d.btn.press_code = t; }},
         {"lp_code", [](desc &d, const std::string &t) { d.btn.lp_code = t; }},
         {"on_code", [](desc &d, const std::string &t) { d.lock.on_code = t; }},
@@ -113,7 +134,9 @@ bool setting(desc &d, const std::string &name, std::istringstream &words)
 pkgw::res digit_picture(int d)
 {
     static const char32_t letters[12] = {U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U'.', U'-'};
-    pkgw::picture_src src{.id = (int16_t)(DIGIT_PIC + d), .w = DIGIT_W, .h = DIGIT_H,
+    pkgw::picture_src src{.id = (int16_t)(DIGIT_PIC + d),
+                          .w = DIGIT_W,
+                          .h = DIGIT_H,
                           .rgb = pkgw::bytes((size_t)DIGIT_W * DIGIT_H * 3, 0xFF)};
     const pkgw::glyph g = pkgw::glyphs_of_builtin(&lv_font_montserrat_16, std::u32string(1, letters[d]), 8).at(0);
     const int left = (DIGIT_W - g.adv_w) / 2 + g.ofs_x;
@@ -137,11 +160,11 @@ pkgw::res digit_picture(int d)
 std::u32string label_letters()
 {
     std::u32string out;
-    for (const desc &d : s_pack.widgets) {
+    for (desc &d : s_pack.widgets) {
         if (d.kind == "img_num") {
             continue;
         }
-        for (unsigned char c : (d.kind == "btn" ? d.btn.com : d.lock.com).txt.str) {
+        for (unsigned char c : com(d).txt.str) {
             if (c >= 32 && c < 127 && out.find((char32_t)c) == std::u32string::npos) {
                 out.push_back((char32_t)c);
             }
@@ -191,8 +214,8 @@ bool add(pkgw::package *p)
     }
     const std::u32string letters = label_letters();
     if (!letters.empty()) {
-        p->fonts.push_back(pkgw::font_from_builtin({.id = FONT_ID, .in_ram = 1, .bpp = 4}, &lv_font_montserrat_16,
-                                                   letters));
+        p->fonts.push_back(
+            pkgw::font_from_builtin({.id = FONT_ID, .in_ram = 1, .bpp = 4}, &lv_font_montserrat_16, letters));
     }
     for (int d = 0; d < 12; d++) {
         p->pictures.push_back(digit_picture(d));

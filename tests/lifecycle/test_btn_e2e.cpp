@@ -45,8 +45,17 @@ class BtnE2e : public testing::Test {
         bl.com.txt.str = "lock";
         bl.on_code = "prints(\"on%d\", bl.val);";
         bl.off_code = "prints(\"off%d\", bl.val);";
-        pkgw::img_num_rec p0{.name = "p0", .id = 2, .x = NUM_X, .y = NUM_Y, .w = 200, .h = 20,
-                             .pic = (uint16_t)PIC, .val = 0, .il = 0, .fl = 2, .kb = 255};
+        pkgw::img_num_rec p0{.name = "p0",
+                             .id = 2,
+                             .x = NUM_X,
+                             .y = NUM_Y,
+                             .w = 200,
+                             .h = 20,
+                             .pic = (uint16_t)PIC,
+                             .val = 0,
+                             .il = 0,
+                             .fl = 2,
+                             .kb = 255};
         p.pages[0].widgets.push_back(pkgw::btn_lock_record(bl));
         p.pages[0].widgets.push_back(pkgw::img_num_record(p0));
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));

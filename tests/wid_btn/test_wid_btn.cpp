@@ -56,6 +56,17 @@ class Btn : public BtnEnv {
         r.on_code = "page0.bg.color=66;";
         return r;
     }
+    // A second button, "b1" 120 x 20 at (20, 70), whose long-press code runs once after lptime.
+    static pkgw::btn_rec single_long_press(const char *code, uint16_t lptime)
+    {
+        pkgw::btn_rec r = button("b1", 2);
+        r.com.y = 70;
+        r.com.h = 20;
+        r.lp_code = code;
+        r.lptime = lptime;
+        r.repeat = 0;
+        return r;
+    }
     static std::vector<pkgw::font> font1()
     {
         return {pkgw::font_from_builtin({.id = 1, .in_ram = 1, .bpp = 4}, &lv_font_montserrat_14, U"OKabcdxy")};
@@ -97,14 +108,38 @@ TEST_F(Btn, EachAttributeReadsBackItsBuiltValue)
         const char *name;
         i32 value;
     } rows[] = {
-        {"b0.id", 1},          {"b0.opa", 200},        {"b0.touch", 1},         {"b0.x", 20},
-        {"b0.y", 20},          {"b0.w", 120},          {"b0.h", 40},            {"b0.bg.type", 0},
-        {"b0.bg.color", BLUE}, {"b0.bg.color2", RED},  {"b0.load.type", 0},     {"b0.load.time", 300},
-        {"b0.load.mode", 4},   {"b0.trans.type", 1},   {"b0.trans.time", 300},  {"b0.trans.mode", 2},
-        {"b0.trans.val", 10},  {"b0.txt.size", 8},     {"b0.txt.font", 1},      {"b0.txt.alx", 2},
-        {"b0.txt.aly", 0},     {"b0.txt.color", GREEN}, {"b0.txt.color2", BLACK}, {"b0.rad", 40},
-        {"b0.repeat", 0},      {"b0.lptime", 700},     {"b0.rptime", 300},      {"bl.id", 2},
-        {"bl.y", 60},          {"bl.rad", 100},        {"bl.val", 1},           {"bl.bg.color2", RED},
+        {"b0.id", 1},
+        {"b0.opa", 200},
+        {"b0.touch", 1},
+        {"b0.x", 20},
+        {"b0.y", 20},
+        {"b0.w", 120},
+        {"b0.h", 40},
+        {"b0.bg.type", 0},
+        {"b0.bg.color", BLUE},
+        {"b0.bg.color2", RED},
+        {"b0.load.type", 0},
+        {"b0.load.time", 300},
+        {"b0.load.mode", 4},
+        {"b0.trans.type", 1},
+        {"b0.trans.time", 300},
+        {"b0.trans.mode", 2},
+        {"b0.trans.val", 10},
+        {"b0.txt.size", 8},
+        {"b0.txt.font", 1},
+        {"b0.txt.alx", 2},
+        {"b0.txt.aly", 0},
+        {"b0.txt.color", GREEN},
+        {"b0.txt.color2", BLACK},
+        {"b0.rad", 40},
+        {"b0.repeat", 0},
+        {"b0.lptime", 700},
+        {"b0.rptime", 300},
+        {"bl.id", 2},
+        {"bl.y", 60},
+        {"bl.rad", 100},
+        {"bl.val", 1},
+        {"bl.bg.color2", RED},
     };
     for (const auto &r : rows) {
         EXPECT_EQ(value_of(r.name), r.value) << r.name;
@@ -271,13 +306,7 @@ TEST_F(Btn, LongPressRunsAfterLptimeAndRepeatsEveryRptime)
     b.lptime = 1000;
     b.repeat = 1;
     b.rptime = 200;
-    pkgw::btn_rec once = button("b1", 2);
-    once.com.y = 70;
-    once.com.h = 20;
-    once.lp_code = "page0.bg.color=page0.bg.color+100;";
-    once.lptime = 300;
-    once.repeat = 0;
-    build({rec(b), rec(once)}, font1());
+    build({rec(b), rec(single_long_press("page0.bg.color=page0.bg.color+100;", 300))}, font1());
     touch = {true, 60, 40};
     std::vector<uint32_t> at_ms;
     i32 last = value_of("page0.bg.color");
@@ -316,13 +345,7 @@ TEST_F(Btn, NoLptimeOrOneBeforeTheCountingNoLongPress)
     pkgw::btn_rec none = button();
     none.lp_code = "page0.bg.color=5;";
     none.lptime = 0;
-    pkgw::btn_rec early = button("b1", 2);
-    early.com.y = 70;
-    early.com.h = 20;
-    early.lp_code = "page0.bg.color=6;";
-    early.lptime = 150;
-    early.repeat = 0;
-    build({rec(none), rec(early)}, font1());
+    build({rec(none), rec(single_long_press("page0.bg.color=6;", 150))}, font1());
     EXPECT_EQ(callbacks_for(obj(1), LV_EVENT_LONG_PRESSED_REPEAT), 0);
     EXPECT_EQ(callbacks_for(obj(2), LV_EVENT_LONG_PRESSED_REPEAT), 1);
     for (lv_coord_t y : {40, 80}) {
@@ -391,9 +414,20 @@ TEST_F(Btn, SetTextCutsToTheSizeAtWholeCharacters)
         u32 len;
         const char *shown;
     } rows[] = {
-        {"abcdef", 6, "abcd"},           {"ab", 2, "ab"},           {"abcdef", 2, "ab"},
-        {"ab\xE4\xB8\xAD" "d", 6, "ab"}, {"a\xC3\xA9" "b", 4, "a\xC3\xA9" "b"}, {"", 0, ""},
-        {"ab\0cd", 5, "ab"},             {"\xE4\xB8\xAD", 2, ""},
+        {"abcdef", 6, "abcd"},
+        {"ab", 2, "ab"},
+        {"abcdef", 2, "ab"},
+        {"ab\xE4\xB8\xAD"
+         "d",
+         6, "ab"},
+        {"a\xC3\xA9"
+         "b",
+         4,
+         "a\xC3\xA9"
+         "b"},
+        {"", 0, ""},
+        {"ab\0cd", 5, "ab"},
+        {"\xE4\xB8\xAD", 2, ""},
     };
     for (const auto &r : rows) {
         wid_btn_set_text(obj(1), r.text, r.len);
@@ -433,10 +467,14 @@ TEST_F(Btn, PicCacheOpensTheExpectedPicture)
         uint8_t type, bg_type, load_type, val, flag;
         int16_t opened; // -1 none
     } rows[] = {
-        {"btn, flag 0", 1, 1, 0, 0, 0, 3},          {"btn, flag 1 no effect", 1, 1, 0, 0, 1, -1},
-        {"btn, flag 1 effect", 1, 3, 3, 0, 1, 3},   {"btn, colour", 1, 0, 0, 0, 0, -1},
-        {"btn, none", 1, 2, 0, 0, 0, -1},           {"lock val 0", 2, 1, 0, 0, 0, 3},
-        {"lock val 1", 2, 1, 0, 1, 0, 4},           {"lock val 1, flag 1 effect", 2, 3, 1, 1, 1, 4},
+        {"btn, flag 0", 1, 1, 0, 0, 0, 3},
+        {"btn, flag 1 no effect", 1, 1, 0, 0, 1, -1},
+        {"btn, flag 1 effect", 1, 3, 3, 0, 1, 3},
+        {"btn, colour", 1, 0, 0, 0, 0, -1},
+        {"btn, none", 1, 2, 0, 0, 0, -1},
+        {"lock val 0", 2, 1, 0, 0, 0, 3},
+        {"lock val 1", 2, 1, 0, 1, 0, 4},
+        {"lock val 1, flag 1 effect", 2, 3, 1, 1, 1, 4},
         {"lock, flag 1 no effect", 2, 1, 0, 1, 1, -1},
     };
     for (const auto &r : rows) {

@@ -18,7 +18,9 @@ std::vector<pkgw::res> digit_pictures()
 {
     std::vector<pkgw::res> out;
     for (int16_t d = 0; d < 12; d++) {
-        out.push_back(pkgw::picture({.id = (int16_t)(5 + d), .w = 6, .h = (uint16_t)(8 + d % 3),
+        out.push_back(pkgw::picture({.id = (int16_t)(5 + d),
+                                     .w = 6,
+                                     .h = (uint16_t)(8 + d % 3),
                                      .rgb = pkgw::bytes((size_t)6 * (8 + d % 3) * 3, (uint8_t)(d * 20))}));
     }
     return out;
@@ -29,19 +31,35 @@ pkgw::widget sound(uint8_t type)
 {
     switch (type) {
         case 1:
-            return pkgw::btn_record({.com = {.name = "w", .x = 10, .y = 10, .w = 60, .h = 40,
+            return pkgw::btn_record({.com = {.name = "w",
+                                             .x = 10,
+                                             .y = 10,
+                                             .w = 60,
+                                             .h = 40,
                                              .trans = {.type = 1, .time = 100, .val = 10},
                                              .txt = {.str = "a\xC3\xA9", .font = 1}},
-                                     .click_code = "page0.bg.color=1;", .lp_code = "page0.bg.color=2;",
-                                     .rad = 50, .lptime = 200});
+                                     .click_code = "page0.bg.color=1;",
+                                     .lp_code = "page0.bg.color=2;",
+                                     .rad = 50,
+                                     .lptime = 200});
         case 2:
-            return pkgw::btn_lock_record({.com = {.name = "w", .x = 10, .y = 10, .w = 60, .h = 40,
-                                                  .txt = {.str = "ab", .font = 1}},
-                                          .off_code = "page0.bg.color=1;", .on_code = "page0.bg.color=2;",
-                                          .rad = 100});
+            return pkgw::btn_lock_record(
+                {.com = {.name = "w", .x = 10, .y = 10, .w = 60, .h = 40, .txt = {.str = "ab", .font = 1}},
+                 .off_code = "page0.bg.color=1;",
+                 .on_code = "page0.bg.color=2;",
+                 .rad = 100});
         default:
-            return pkgw::img_num_record({.name = "w", .x = 10, .y = 10, .w = 60, .h = 40, .pic = 5, .val = -1234,
-                                         .il = 0, .fl = 2, .kb = 255, .alx = 1,
+            return pkgw::img_num_record({.name = "w",
+                                         .x = 10,
+                                         .y = 10,
+                                         .w = 60,
+                                         .h = 40,
+                                         .pic = 5,
+                                         .val = -1234,
+                                         .il = 0,
+                                         .fl = 2,
+                                         .kb = 255,
+                                         .alx = 1,
                                          .kb_code = "page0.bg.color=3;"});
     }
 }

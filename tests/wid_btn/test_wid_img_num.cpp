@@ -49,8 +49,18 @@ class ImgNum : public BtnEnv {
   protected:
     static pkgw::img_num_rec number(int32_t val, uint8_t il = 0, uint8_t fl = 0, uint8_t alx = 0)
     {
-        return {.name = "p0", .id = 1, .x = BOX_X, .y = BOX_Y, .w = BOX_W, .h = BOX_H, .pic = (uint16_t)PIC,
-                .val = val, .il = il, .fl = fl, .kb = 255, .alx = alx};
+        return {.name = "p0",
+                .id = 1,
+                .x = BOX_X,
+                .y = BOX_Y,
+                .w = BOX_W,
+                .h = BOX_H,
+                .pic = (uint16_t)PIC,
+                .val = val,
+                .il = il,
+                .fl = fl,
+                .kb = 255,
+                .alx = alx};
     }
     static std::vector<i16> ids(lv_obj_t *o)
     {

@@ -18,10 +18,10 @@
 typedef struct __attribute__((packed)) {
     wid_base_attr_t base;
     wid_coord_t coord;
-    wid_bg2_t bg;        /**< released (unchecked) and pressed (checked) value */
-    wid_load_t load;     /**< entrance effect */
-    wid_anim_t trans;    /**< press feedback, read-only */
-    wid_txt_attr_t txt;  /**< the label (layout A) */
+    wid_bg2_t bg;       /**< released (unchecked) and pressed (checked) value */
+    wid_load_t load;    /**< entrance effect */
+    wid_anim_t trans;   /**< press feedback, read-only */
+    wid_txt_attr_t txt; /**< the label (layout A) */
 } wid_btn_com_t;
 static_assert(sizeof(wid_btn_com_t) == 60, "button groups");
 
