@@ -422,4 +422,45 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
     EXPECT_GT(count(0x07E0), 100u) << "the green square wave";
 }
 
+// The demo's button page, asked for on the serial line: the button slides in, shows its pressed
+// background while a held pointer presses it and its released look again after the release; the click
+// counts the picture number up.
+TEST_F(E2eX11, DemoButtonShowsItsPressedLookWhileHeld)
+{
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    const std::string line = "page(5);\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:5\r\n"; })) << notices();
+    // The button at (40, 40) 160 x 50, blue released, red pressed; (50, 65) lies beside its label.
+    auto at = [](const std::vector<uint16_t> &f, int x, int y) { return f.empty() ? 0 : f[(size_t)y * DW + x]; };
+    std::vector<uint16_t> before;
+    ASSERT_TRUE(eventually([&] {
+        before = demo_frame();
+        return at(before, 50, 65) == 0x001F && window_px(50, 65) == shown(0x001F);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the entrance effect has ended
+    before = demo_frame();
+    ASSERT_EQ(xdotool("mousemove --window " + std::to_string(win_) + " 50 65 mousedown 1"), 0);
+    EXPECT_TRUE(eventually([&] { return at(demo_frame(), 50, 65) == 0xF800 && window_px(50, 65) == shown(0xF800); }));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<uint16_t> after = demo_frame();
+    ASSERT_EQ(after.size(), before.size());
+    for (int y = 30; y < 100; y++) {
+        for (int x = 30; x < 210; x++) {
+            ASSERT_EQ(at(after, x, y), at(before, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(window_px(50, 65), shown(0x001F));
+    // The picture number's row (at y 140, centred) changed with the count.
+    bool changed = false;
+    for (int x = 40; x < 440 && !changed; x++) {
+        for (int y = 140; y < 162 && !changed; y++) {
+            changed = at(after, x, y) != at(before, x, y);
+        }
+    }
+    EXPECT_TRUE(changed);
+}
+
 } // namespace
