@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "make_pack_btn.h"
+#include "make_pack_value.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -87,6 +88,7 @@ struct page_desc {
     bool sleep = false;
     pkgw::screen_rec scr;
     std::vector<pkgw::chart_rec> charts; /**< the page's charts; the last one takes the lines after "chart" */
+    bool values = false;                 /**< the value widgets' page */
 };
 
 // Page settings: numbers with their ranges, and the codes, which take the rest of the line.
@@ -105,6 +107,7 @@ const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> &pag
         {"w", {{0, 4096}, [](page_desc &d, long v) { d.rec.w = (int16_t)v; }}},
         {"h", {{0, 4096}, [](page_desc &d, long v) { d.rec.h = (int16_t)v; }}},
         {"picture", {{0, 1}, [](page_desc &d, long v) { d.picture = v != 0; }}},
+        {"values", {{0, 1}, [](page_desc &d, long v) { d.values = v != 0; }}},
         {"trig", {{0, 3}, [](page_desc &d, long v) { d.scr.trig = (uint8_t)v; }}},
         {"time", {{0, 65535}, [](page_desc &d, long v) { d.scr.time = (uint16_t)v; }}},
         {"bl", {{0, 255}, [](page_desc &d, long v) { d.scr.bl = (uint8_t)v; }}},
@@ -229,6 +232,9 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
         for (size_t k = 0; k < d.charts.size(); k++) {
             d.charts[k].id = (uint8_t)(k + 1);
             out->pages.back().widgets.push_back(pkgw::chart_record(d.charts[k]));
+        }
+        if (d.values) {
+            value_page_fill(out, &out->pages.back());
         }
     }
 }

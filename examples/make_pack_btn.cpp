@@ -15,9 +15,7 @@ namespace btnpack {
 
 namespace {
 
-// Project font of the labels, and the first of the twelve digit pictures (0..9, point, minus).
-constexpr int16_t FONT_ID = 20;
-constexpr int16_t DIGIT_PIC = 40;
+// The twelve digit pictures (0..9, point, minus): size and base line of their glyphs.
 constexpr uint16_t DIGIT_W = 14, DIGIT_H = 22, DIGIT_BASE = 18;
 
 struct desc {
@@ -130,14 +128,12 @@ bool setting(desc &d, const std::string &name, std::istringstream &words)
     return true;
 }
 
-// Digit d (10 the point, 11 the minus) drawn black on white from the built-in font.
-pkgw::res digit_picture(int d)
+// Digit d (10 the point, 11 the minus) drawn black on white from the built-in font, as picture `id`.
+pkgw::res digit_picture(int16_t id, int d)
 {
     static const char32_t letters[12] = {U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U'.', U'-'};
-    pkgw::picture_src src{.id = (int16_t)(DIGIT_PIC + d),
-                          .w = DIGIT_W,
-                          .h = DIGIT_H,
-                          .rgb = pkgw::bytes((size_t)DIGIT_W * DIGIT_H * 3, 0xFF)};
+    pkgw::picture_src src{
+        .id = id, .w = DIGIT_W, .h = DIGIT_H, .rgb = pkgw::bytes((size_t)DIGIT_W * DIGIT_H * 3, 0xFF)};
     const pkgw::glyph g = pkgw::glyphs_of_builtin(&lv_font_montserrat_16, std::u32string(1, letters[d]), 8).at(0);
     const int left = (DIGIT_W - g.adv_w) / 2 + g.ofs_x;
     const int top = DIGIT_BASE - g.box_h - g.ofs_y;
@@ -187,8 +183,6 @@ bool line(int page, const std::string &name, std::istringstream &words, const st
         }
         desc d{.page = page, .kind = name};
         d.btn.com.name = d.lock.com.name = d.num.name = wname;
-        d.btn.com.txt.font = d.lock.com.txt.font = (uint16_t)FONT_ID;
-        d.num.pic = (uint16_t)DIGIT_PIC;
         d.num.kb = 255;
         s_pack.widgets.push_back(d);
         s_pack.open = true;
@@ -212,13 +206,16 @@ bool add(pkgw::package *p)
     if (s_pack.bad || s_pack.widgets.empty()) {
         return !s_pack.bad;
     }
+    // Ids after every font and picture the package has so far.
+    const int16_t font_id = (int16_t)p->fonts.size();
     const std::u32string letters = label_letters();
     if (!letters.empty()) {
         p->fonts.push_back(
-            pkgw::font_from_builtin({.id = FONT_ID, .in_ram = 1, .bpp = 4}, &lv_font_montserrat_16, letters));
+            pkgw::font_from_builtin({.id = font_id, .in_ram = 1, .bpp = 4}, &lv_font_montserrat_16, letters));
     }
+    const int16_t digit0 = (int16_t)p->pictures.size();
     for (int d = 0; d < 12; d++) {
-        p->pictures.push_back(digit_picture(d));
+        p->pictures.push_back(digit_picture((int16_t)(digit0 + d), d));
     }
     for (desc &d : s_pack.widgets) {
         if (d.page < 0 || (size_t)d.page >= p->pages.size()) {
@@ -226,6 +223,8 @@ bool add(pkgw::package *p)
         }
         std::vector<pkgw::widget> &ws = p->pages[(size_t)d.page].widgets;
         const uint8_t id = (uint8_t)ws.size();
+        d.btn.com.txt.font = d.lock.com.txt.font = (uint16_t)font_id;
+        d.num.pic = (uint16_t)digit0;
         if (d.kind == "btn") {
             d.btn.com.id = id;
             ws.push_back(pkgw::btn_record(d.btn));

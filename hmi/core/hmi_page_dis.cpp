@@ -21,6 +21,7 @@
 #include "hmi/wid/hmi_wid/wid_img_num.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
+#include "hmi/wid/hmi_wid/wid_rtc.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
@@ -76,7 +77,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("kb_eng2", 37, 0),
     HMI_WID_PENDING("kb_full2", 37, 0),
     HMI_WID_EMPTY,
-    HMI_WID_PENDING("rtc", 70, 1),
+    HMI_WID_ROW(rtc, 70, 1),
     HMI_WID_PENDING("gif", 55, 0),
     HMI_WID_PENDING("kb_eng", 27, 0),
 };

@@ -54,7 +54,7 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         {nullptr, 0, 0, false},     {"touch", 39, 0, false},     {"screen", 46, 0, true},
         {"kb_num", 27, 0, false},   {"kb_full", 29, 0, false},   {"txt_num2", 71, 1, false},
         {"kb_num2", 33, 0, false},  {"kb_eng2", 37, 0, false},   {"kb_full2", 37, 0, false},
-        {nullptr, 0, 0, false},     {"rtc", 70, 1, false},       {"gif", 55, 0, false},
+        {nullptr, 0, 0, false},     {"rtc", 70, 1, true},        {"gif", 55, 0, false},
         {"kb_eng", 27, 0, false},
     };
     const hmi_wid_type_t *tab = nullptr;
