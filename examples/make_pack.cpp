@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "make_pack_btn.h"
 #include "make_pack_list.h"
 #include "make_pack_txt.h"
 #include "make_pack_value.h"
@@ -276,6 +277,10 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
+        // Before the texts: "txt" is a button's label setting while a button is open.
+        if (btnpack::line((int)pages.size() - 1, name, words, path, no)) {
+            continue;
+        }
         if (const int t = pages.empty() ? 0 : txt_desc_line(pages.size() - 1, name, words); t != 0) {
             if (t < 0) {
                 fprintf(stderr, "%s:%d: not a text widget setting or out of range: %s\n", path.c_str(), no,
@@ -324,7 +329,7 @@ bool parse(const std::string &path, pkgw::package *out)
     }
     pages_make(out, pages);
     txt_desc_make(out);
-    return true;
+    return btnpack::add(out);
 }
 
 } // namespace

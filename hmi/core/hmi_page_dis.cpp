@@ -14,8 +14,11 @@
 #include "hmi/port/hmi_mem.h"
 #include "hmi/wid/hmi_wid/wid_arc.h"
 #include "hmi/wid/hmi_wid/wid_bar.h"
+#include "hmi/wid/hmi_wid/wid_btn.h"
+#include "hmi/wid/hmi_wid/wid_btn_lock.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_guage.h"
+#include "hmi/wid/hmi_wid/wid_img_num.h"
 #include "hmi/wid/hmi_wid/wid_kb.h"
 #include "hmi/wid/hmi_wid/wid_kb2.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
@@ -50,8 +53,8 @@
 
 const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(page, 71, 1),
-    HMI_WID_PENDING("btn", 84, 1),
-    HMI_WID_PENDING("btn_lock", 74, 1),
+    HMI_WID_ROW(btn, 84, 1),
+    HMI_WID_ROW(btn_lock, 74, 1),
     HMI_WID_ROW(checkbox, 49, 1),
     HMI_WID_ROW(switch, 53, 1),
     HMI_WID_ROW(slider, 67, 1),
@@ -67,7 +70,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(txt_float, 63, 1),
     HMI_WID_ROW(arc, 74, 1),
     HMI_WID_ROW(list, 73, 1),
-    HMI_WID_PENDING("img_num", 59, 1),
+    HMI_WID_ROW(img_num, 59, 1),
     HMI_WID_PENDING("img", 46, 1),
     HMI_WID_ROW(roller, 70, 1),
     HMI_WID_PENDING("timer", 31, 0),

@@ -249,9 +249,20 @@ class E2eX11 : public testing::Test {
                          unsigned &h)
     {
         const std::string shot = root_ + "/shot.png";
+        // A root of its own: the library writes its working copy of the package into the root, and other
+        // tests run the host at the same time.
+        const std::string host_root = root_ + "/host";
+        std::error_code ec;
+        std::filesystem::remove_all(host_root, ec);
+        std::filesystem::create_directories(host_root);
+        std::filesystem::copy(CMAKE_DEMO_ROOT, host_root, std::filesystem::copy_options::recursive, ec);
+        if (ec) {
+            ADD_FAILURE() << "cannot copy the demo root: " << ec.message();
+            return false;
+        }
         // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
         const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " +
-                                HMISIM_HOST + " --root " + CMAKE_DEMO_ROOT + " " + args + " --screenshot " + shot +
+                                HMISIM_HOST + " --root " + host_root + " " + args + " --screenshot " + shot +
                                 " --shot-after " + std::to_string(shot_ms) + " --exit-after " +
                                 std::to_string(shot_ms + 500) + " </dev/null >" + root_ + "/host.log 2>&1";
         const int status = std::system(cmd.c_str());
@@ -636,6 +647,47 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChoosingPageShowsTheListAndTheRoller)
     EXPECT_GT(count_px(rgba, w, 0x2104, 280, 439), 160u * 100) << "the roller";
     EXPECT_GE(count_px(rgba, w, 0xFFE0, 280, 439), 160u * 2) << "the band's lines";
     EXPECT_GT(count_px(rgba, w, 0x8410, 280, 439), 50u) << "the options around the band";
+}
+
+// The demo's button page, asked for on the serial line: the button slides in, shows its pressed
+// background while a held pointer presses it and its released look again after the release; the click
+// counts the picture number up.
+TEST_F(E2eX11, DemoButtonShowsItsPressedLookWhileHeld)
+{
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    const std::string line = "page(13);\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:13\r\n"; })) << notices();
+    // The button at (40, 40) 160 x 50, blue released, red pressed; (50, 65) lies beside its label.
+    auto at = [](const std::vector<uint16_t> &f, int x, int y) { return f.empty() ? 0 : f[(size_t)y * DW + x]; };
+    std::vector<uint16_t> before;
+    ASSERT_TRUE(eventually([&] {
+        before = demo_frame();
+        return at(before, 50, 65) == 0x001F && window_px(50, 65) == shown(0x001F);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the entrance effect has ended
+    before = demo_frame();
+    ASSERT_EQ(xdotool("mousemove --window " + std::to_string(win_) + " 50 65 mousedown 1"), 0);
+    EXPECT_TRUE(eventually([&] { return at(demo_frame(), 50, 65) == 0xF800 && window_px(50, 65) == shown(0xF800); }));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<uint16_t> after = demo_frame();
+    ASSERT_EQ(after.size(), before.size());
+    for (int y = 30; y < 100; y++) {
+        for (int x = 30; x < 210; x++) {
+            ASSERT_EQ(at(after, x, y), at(before, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(window_px(50, 65), shown(0x001F));
+    // The picture number's row (at y 140, centred) changed with the count.
+    bool changed = false;
+    for (int x = 40; x < 440 && !changed; x++) {
+        for (int y = 140; y < 162 && !changed; y++) {
+            changed = at(after, x, y) != at(before, x, y);
+        }
+    }
+    EXPECT_TRUE(changed);
 }
 
 } // namespace

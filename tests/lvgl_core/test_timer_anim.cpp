@@ -319,11 +319,21 @@ TEST_F(LvAnim, RepeatAndPlayback)
     lv_anim_del(&g_value, set_value);
 }
 
-TEST(LvAnimSpeed, SpeedToTimeHasAMinimum)
+TEST(LvAnimSpeed, SpeedToTimeIsTheDistanceInMsAtLeastOne)
 {
-    EXPECT_EQ(lv_anim_speed_to_time(100, 0, 100), 1000u);
-    EXPECT_EQ(lv_anim_speed_to_time(1000, 5, 5), 1u);
-    EXPECT_GE(lv_anim_speed_to_time(100000, 0, 1), 1u);
+    struct row {
+        uint32_t speed;
+        int32_t start, end;
+        uint32_t ms;
+    };
+    const row rows[] = {
+        {100, 0, 100, 1000},       {1000, 5, 5, 1},          {100000, 0, 1, 1}, {7, 0, 300, 42857},
+        {7, 300, 0, 42857},        {3, -1, 1, 666},          {0, 0, 10, 10000}, {50, 200, -100, 6000},
+        {1, INT32_MIN, INT32_MAX, UINT32_MAX},
+    };
+    for (const row &r : rows) {
+        EXPECT_EQ(lv_anim_speed_to_time(r.speed, r.start, r.end), r.ms) << r.speed << " " << r.start << " " << r.end;
+    }
 }
 
 } // namespace

@@ -159,11 +159,11 @@ uint16_t lv_anim_count_running(void)
 
 uint32_t lv_anim_speed_to_time(uint32_t speed, int32_t start, int32_t end)
 {
+    /* 8.2 divides by the speed as it is; a speed of 0 counts as 1 here. */
     if (speed == 0)
         speed = 1;
     uint64_t d = (uint64_t)LV_ABS((int64_t)start - (int64_t)end);
-    uint64_t time = (d * 100) / speed;
-    time *= 10;
+    uint64_t time = (d * 1000) / speed;
     if (time == 0)
         time = 1;
     return time > UINT32_MAX ? UINT32_MAX : (uint32_t)time;
