@@ -2,6 +2,7 @@
 // Xlib, the frame read back with XGetImage and pointer events sent with xdotool; and the host program.
 #include <gtest/gtest.h>
 #include <lodepng.h>
+#include <qrcodegen.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "soc/pc/driver/src/drv_pc_fb.h"
 #include "support/log_lines.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_misc.h"
 #include "support/temp_root.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -420,6 +422,59 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
     };
     EXPECT_GT(count(0xF800), 100u) << "the red ramp";
     EXPECT_GT(count(0x07E0), 100u) << "the green square wave";
+}
+
+// A QR code on a page of the writer's package, drawn by the refresh thread on the window: every pixel of
+// the widget is a module of the exported encoder's code of the same text (level Q raised, automatic mask)
+// at the whole scale, centred; a serial line changes the text and the drawn code follows.
+TEST_F(E2eX11, TheDrawnQrCodeIsTheExportedEncodersAndFollowsASerialLine)
+{
+    constexpr int side = 90;
+    constexpr uint16_t dark = 0x0010, light = 0xFFFF;
+    pkgw::package p = pkgw::minimal();
+    p.width = W;
+    p.height = H;
+    pkgw::page_rec page;
+    page.w = W;
+    page.h = H;
+    pkgw::qrcode_rec q;
+    q.w = q.h = side;
+    q.color = light;
+    q.color2 = dark;
+    q.str = "Hello QR";
+    q.size = 64;
+    p.pages[0].widgets = {pkgw::page_record(page), pkgw::qrcode_record(q)};
+    ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
+    ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
+    ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
+    dll_page_dis_start(0);
+    auto shows_code = [&](const std::vector<uint16_t> &f, const std::string &text) {
+        std::vector<uint8_t> work(qrcodegen_BUFFER_LEN_MAX), qr(qrcodegen_BUFFER_LEN_MAX);
+        std::memcpy(work.data(), text.data(), text.size());
+        if (f.size() != (size_t)W * H ||
+            !dll_qrcodegen_encodeBinary(work.data(), text.size(), qr.data(), qrcodegen_Ecc_QUARTILE,
+                                        qrcodegen_VERSION_MIN, qrcodegen_VERSION_MAX, qrcodegen_Mask_AUTO, true)) {
+            return false;
+        }
+        const int s = dll_qrcodegen_getSize(qr.data()), scale = side / s, margin = (side - s * scale) / 2;
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                const bool in = x >= margin && y >= margin && (x - margin) / scale < s && (y - margin) / scale < s;
+                const bool d = in && dll_qrcodegen_getModule(qr.data(), (x - margin) / scale, (y - margin) / scale);
+                if (f[(size_t)y * W + x] != (d ? dark : light)) {
+                    return false;
+                }
+            }
+        return true;
+    };
+    std::vector<uint16_t> frame;
+    ASSERT_TRUE(eventually([&] {
+        frame = rendered();
+        return shows_code(frame, "Hello QR") && window_shows(frame);
+    }));
+    const std::string line = "q0.str=\"https://example.org/a-longer-text\";\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    EXPECT_TRUE(eventually([&] { return shows_code(rendered(), "https://example.org/a-longer-text"); }));
 }
 
 } // namespace
