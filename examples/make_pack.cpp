@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "make_pack_misc.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -259,6 +260,13 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
+        if (const int m = pages.empty() ? 0 : misc_widget_line(out, pages.size() - 1, name, words); m != 0) {
+            if (m > 0) {
+                continue;
+            }
+            fprintf(stderr, "%s:%d: %s\n", path.c_str(), no, line.c_str());
+            return false;
+        }
         if (name == "chart" && !pages.empty() && !pages.back().sleep) {
             std::string chart_name;
             if (!(words >> chart_name) || chart_name.size() > 14) {
@@ -291,6 +299,7 @@ bool parse(const std::string &path, pkgw::package *out)
         it->second.set(*out, value);
     }
     pages_make(out, pages);
+    misc_widgets_place(out);
     return true;
 }
 

@@ -477,4 +477,38 @@ TEST_F(E2eX11, TheDrawnQrCodeIsTheExportedEncodersAndFollowsASerialLine)
     EXPECT_TRUE(eventually([&] { return shows_code(rendered(), "https://example.org/a-longer-text"); }));
 }
 
+// The demo's gallery page, asked for on the serial line: the host's screenshot shows the QR code, which
+// zbarimg reads back as its text, and both pictures over the page picture.
+TEST_F(E2eX11, TheHostScreenshotOfTheGalleryPageHoldsAReadableQrCode)
+{
+    if (access("/usr/bin/zbarimg", X_OK) != 0) {
+        GTEST_SKIP() << "no zbarimg";
+    }
+    const std::string shot = root_ + "/gallery.png";
+    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
+                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(5);' --screenshot " + shot +
+                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = root_ + "/zbar.txt";
+    ASSERT_EQ(std::system(("zbarimg --quiet --raw " + shot + " >" + out + " 2>/dev/null").c_str()), 0);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "https://example.org/hmisim\n");
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    auto px = [&](unsigned x, unsigned y) {
+        const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    };
+    // The window picture's squares: dark and light grey on the screen's 16 px grid (mode 1).
+    auto grey = [&](unsigned x, unsigned y) {
+        const uint32_t c = px(x, y);
+        return ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+    };
+    EXPECT_LT(grey(216, 104), 90u) << "dark square";
+    EXPECT_GT(grey(232, 104), 170u) << "light square";
+    EXPECT_LT(grey(232, 120), 90u) << "dark square";
+}
+
 } // namespace
