@@ -1,6 +1,7 @@
 // The picture type on a shown page: both placements, a missing picture, the base opacity, script
 // writes, and the picture opened in the image cache.
 #include "hmi/wid/hmi_wid/wid_img.h"
+#include "hmi/wid/hmi_wid/wid_qrcode.h"
 #include "wid_misc_env.h"
 
 namespace {
@@ -118,6 +119,40 @@ TEST_F(ImgType, ClickAndPressCodeRun)
     EXPECT_EQ(value_of("v0.val"), 11);
     click(10, 10);
     EXPECT_EQ(value_of("v0.val"), 11) << "beside the widget";
+}
+
+} // namespace
+
+namespace {
+
+// Blocks the image cache holds after the type's pic_cache of the record (the cache emptied first).
+uint32_t cached_blocks(void (*pic_cache)(void *, u8), void *rec, u8 flag)
+{
+    lv_img_cache_invalidate_src(nullptr);
+    const uint32_t before = qel_mem_get_block_count();
+    pic_cache(rec, flag);
+    const uint32_t after = qel_mem_get_block_count();
+    lv_img_cache_invalidate_src(nullptr);
+    return after - before;
+}
+
+// The picture is opened before a page-switch effect (flag 0) whatever the mode; at the load (flag 1) only
+// for a widget with an entrance effect. The QR code opens its logo only when it is shown.
+TEST_F(ImgType, PicCacheOpensThePictureWhateverTheMode)
+{
+    pkgw::img_rec a{.name = "i0", .id = 1, .mode = 1, .pic = 0};
+    pkgw::img_rec b{.name = "i1", .id = 2, .load_type = 1, .mode = 0, .pic = 0};
+    pkgw::qrcode_rec q{.name = "q0", .id = 3, .str = "x", .show = 1, .pic = 0};
+    pkgw::qrcode_rec hidden{.name = "q1", .id = 4, .str = "x", .show = 0, .pic = 0};
+    build_with({pkgw::img_record(a), pkgw::img_record(b), pkgw::qrcode_record(q), pkgw::qrcode_record(hidden)},
+               {gradient_pic(0, 40, 40)});
+    void *ra = lv_obj_get_user_data(obj(1)), *rb = lv_obj_get_user_data(obj(2));
+    void *rq = lv_obj_get_user_data(obj(3)), *rh = lv_obj_get_user_data(obj(4));
+    EXPECT_GT(cached_blocks(wid_img_pic_cache, ra, 0), 0u) << "mode 1";
+    EXPECT_EQ(cached_blocks(wid_img_pic_cache, ra, 1), 0u) << "no entrance effect";
+    EXPECT_GT(cached_blocks(wid_img_pic_cache, rb, 1), 0u) << "with an entrance effect";
+    EXPECT_GT(cached_blocks(wid_qrcode_pic_cache, rq, 0), 0u);
+    EXPECT_EQ(cached_blocks(wid_qrcode_pic_cache, rh, 0), 0u) << "logo hidden";
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST_F(QrType, TheWidgetIsSquareOfTheSmallerSide)
     show(0);
     lv_obj_t *o = obj(1);
     ASSERT_NE(o, nullptr);
+    lv_obj_update_layout(o);
     EXPECT_EQ(lv_obj_get_width(o), 100);
     EXPECT_EQ(lv_obj_get_height(o), 100);
     EXPECT_EQ(value_of("q0.w"), 100);
@@ -223,6 +224,26 @@ TEST_F(QrType, ThePressAndClickCodeRun)
     build_with({pkgw::qrcode_record(r), pkgw::value_record(v)}, {});
     click(50, 40);
     EXPECT_EQ(value_of("v0.val"), 11);
+}
+
+// A write of one side sets the other: unreachable by scripts (w and h are read-only), kept for callers
+// of the type's own.
+TEST_F(QrType, AWriteOfOneSideSetsTheOther)
+{
+    pkgw::qrcode_rec r;
+    r.str = "x";
+    lv_obj_t *o = show_qr(r);
+    void *rec = lv_obj_get_user_data(o);
+    wid_var_ref_t ref{};
+    ASSERT_EQ(wid_qrcode_var_find(rec, o, "w", &ref), 0);
+    EXPECT_EQ(ref.dsc->ro, 1u);
+    wid_wr_u16(ref.field, 40);
+    wid_qrcode_var_set(rec, o, &ref);
+    EXPECT_EQ(((const wid_qrcode_t *)rec)->coord.h, 40);
+    ASSERT_EQ(wid_qrcode_var_find(rec, o, "h", &ref), 0);
+    wid_wr_u16(ref.field, 30);
+    wid_qrcode_var_set(rec, o, &ref);
+    EXPECT_EQ(((const wid_qrcode_t *)rec)->coord.w, 30);
 }
 
 } // namespace

@@ -113,6 +113,7 @@ TEST_F(TimerType, ADisabledTimerNeverTicksAndItsObjectIsInert)
     EXPECT_EQ(ticks(), 0);
     lv_obj_t *o = obj(1);
     ASSERT_TRUE(lv_obj_check_type(o, &lv_wid_timer_class));
+    lv_obj_update_layout(o);
     EXPECT_EQ(lv_obj_get_x(o), -W);
     EXPECT_EQ(lv_obj_get_y(o), -H);
     EXPECT_EQ(lv_obj_get_width(o), 1);
@@ -234,6 +235,7 @@ TEST_F(TouchType, ClickAndPressCodeRunInsideTheArea)
 {
     show_touch(1);
     lv_obj_t *o = obj(1);
+    lv_obj_update_layout(o);
     EXPECT_EQ(lv_obj_get_x(o), 40);
     EXPECT_EQ(lv_obj_get_width(o), 60);
     EXPECT_FALSE(lv_obj_has_flag(o, LV_OBJ_FLAG_SCROLLABLE));
