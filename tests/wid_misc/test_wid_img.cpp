@@ -88,7 +88,8 @@ TEST_F(ImgType, TheBaseOpacityIsThePicturesAtTheBuild)
                std::abs(g.ch.blue - want.ch.blue) <= 1;
     };
     EXPECT_TRUE(near(at(frame(), 10, 10), half)) << std::hex << at(frame(), 10, 10);
-    ASSERT_EQ(run_line("i0.opa = 255;"), 0);
+    ASSERT_EQ(run_line("i0.opa = 100;"), 0);
+    EXPECT_EQ(lv_obj_get_style_opa(o, LV_PART_MAIN), 100);
     EXPECT_EQ(lv_obj_get_style_bg_img_opa(o, LV_PART_MAIN), 128);
 }
 

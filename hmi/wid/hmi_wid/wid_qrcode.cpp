@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hmi/wid/hmi_wid/wid_value.h"
 #include "hmi/wid/lv_wid/lv_wid_qrencode.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
-#include "hmi/wid/wid_com/wid_com_txt.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
 static void __wid_qrcode_bg_var_set(lv_obj_t *obj, void *group, void *changed_field);
@@ -77,20 +77,10 @@ static void __wid_qrcode_pri_var_set(lv_obj_t *obj, void *group, void *changed_f
 void *wid_qrcode_attr_init(void *attr, int flag)
 {
     (void)flag;
-    if (attr == nullptr) {
-        return attr;
-    }
-    wid_qrcode_t *q = static_cast<wid_qrcode_t *>(attr);
-    if (q->str.size == 0) {
-        q->str.size = q->str.len;
-    }
-    const i32 range[3] = {s_qrcode_pri_tab[1].def, s_qrcode_pri_tab[1].min, s_qrcode_pri_tab[1].max};
-    u16 size = q->str.size;
-    wid_com_attr_clamp_u16(&size, range);
-    q->str.size = size;
-    char *buf = wid_com_txt_read(q->str.str, q->str.len, q->str.size);
-    if (wid_com_str_put(&q->str, buf) != 0) {
-        wid_com_txt_free(buf);
+    if (attr != nullptr) {
+        const wid_attr_dsc_t *size = &s_qrcode_pri_tab[1];
+        const i32 range[3] = {size->def, size->min, size->max};
+        wid_value_str_init(&static_cast<wid_qrcode_t *>(attr)->str, range);
     }
     return attr;
 }
@@ -119,12 +109,9 @@ lv_obj_t *wid_qrcode_create(lv_obj_t *parent, void *attr)
 void wid_qrcode_attr_free(void *attr, lv_obj_t *obj)
 {
     (void)obj;
-    if (attr == nullptr) {
-        return;
+    if (attr != nullptr) {
+        wid_value_str_free(&static_cast<wid_qrcode_t *>(attr)->str);
     }
-    wid_qrcode_t *q = static_cast<wid_qrcode_t *>(attr);
-    wid_com_txt_free(wid_com_str_get(&q->str));
-    wid_com_str_put(&q->str, nullptr);
 }
 
 i32 wid_qrcode_var_find(void *attr, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)

@@ -36,19 +36,33 @@ static void __wid_value_pri_var_set(lv_obj_t *obj, void *group, void *changed_fi
     }
 }
 
+void wid_value_str_init(wid_str_t *s, const i32 *size_range)
+{
+    if (s->size == 0) {
+        s->size = s->len;
+    }
+    if (size_range != nullptr) {
+        u16 size = s->size;
+        wid_com_attr_clamp_u16(&size, size_range);
+        s->size = size;
+    }
+    char *buf = wid_com_txt_read(s->str, s->len, s->size);
+    if (wid_com_str_put(s, buf) != 0) {
+        wid_com_txt_free(buf);
+    }
+}
+
+void wid_value_str_free(wid_str_t *s)
+{
+    wid_com_txt_free(wid_com_str_get(s));
+    wid_com_str_put(s, nullptr);
+}
+
 void *wid_value_attr_init(void *attr, int flag)
 {
     (void)flag;
-    if (attr == nullptr) {
-        return attr;
-    }
-    wid_value_t *v = static_cast<wid_value_t *>(attr);
-    if (v->str.size == 0) {
-        v->str.size = v->str.len;
-    }
-    char *buf = wid_com_txt_read(v->str.str, v->str.len, v->str.size);
-    if (wid_com_str_put(&v->str, buf) != 0) {
-        wid_com_txt_free(buf);
+    if (attr != nullptr) {
+        wid_value_str_init(&static_cast<wid_value_t *>(attr)->str, nullptr);
     }
     return attr;
 }
@@ -68,12 +82,9 @@ lv_obj_t *wid_value_create(lv_obj_t *parent, void *attr)
 void wid_value_attr_free(void *attr, lv_obj_t *obj)
 {
     (void)obj;
-    if (attr == nullptr) {
-        return;
+    if (attr != nullptr) {
+        wid_value_str_free(&static_cast<wid_value_t *>(attr)->str);
     }
-    wid_value_t *v = static_cast<wid_value_t *>(attr);
-    wid_com_txt_free(wid_com_str_get(&v->str));
-    wid_com_str_put(&v->str, nullptr);
 }
 
 i32 wid_value_var_find(void *attr, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)

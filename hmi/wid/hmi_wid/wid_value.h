@@ -16,6 +16,13 @@ typedef struct __attribute__((packed)) {
 } wid_value_t;
 static_assert(sizeof(wid_value_t) == 32, "variable record");
 
+/** A string attribute made ready when its record is loaded: "size" becomes "len" when it is 0 and, with
+ *  a range {default, min, max}, is corrected by it; then the package text goes into a pool buffer of
+ *  that capacity (null stored when the pool has no room). */
+void wid_value_str_init(wid_str_t *s, const i32 *size_range);
+/** Free a string attribute's buffer and forget it. */
+void wid_value_str_free(wid_str_t *s);
+
 void *wid_value_attr_init(void *attr, int flag);
 lv_obj_t *wid_value_create(lv_obj_t *parent, void *attr);
 void wid_value_attr_free(void *attr, lv_obj_t *obj);
