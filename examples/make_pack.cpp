@@ -260,7 +260,7 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
-        if (const int m = pages.empty() ? 0 : misc_widget_line(out, pages.size() - 1, name, words); m != 0) {
+        if (const int m = pages.empty() ? 0 : misc_widget_line(pages.size() - 1, name, words); m != 0) {
             if (m > 0) {
                 continue;
             }

@@ -11,10 +11,18 @@
 
 namespace {
 
+// A widget described, with the name of the picture it shows and where its record holds the id; the
+// pictures are made when the widgets are placed, after the pages' own.
+struct described_widget {
+    pkgw::widget w;
+    std::string pic = {};
+    size_t pic_at = 0;
+};
+
 // The widgets described so far, by page index, in order.
-std::map<size_t, std::vector<pkgw::widget>> &described()
+std::map<size_t, std::vector<described_widget>> &described()
 {
-    static std::map<size_t, std::vector<pkgw::widget>> widgets;
+    static std::map<size_t, std::vector<described_widget>> widgets;
     return widgets;
 }
 
@@ -69,14 +77,14 @@ int16_t picture_id(pkgw::package *out, const std::string &name)
     return id;
 }
 
-// The fields a line may set, by kind: numbers, picture names and texts.
+// The fields a line may set, by kind: numbers and texts; "pic" names a picture where `pic_at` is set.
 struct fields {
     std::map<std::string, std::function<void(long)>> num;
     std::map<std::string, std::function<void(const std::string &)>> text;
-    std::function<void(int16_t)> pic;
+    size_t pic_at = 0;
 };
 
-bool read_fields(pkgw::package *out, std::istringstream &words, const fields &f)
+bool read_fields(std::istringstream &words, const fields &f, described_widget *d)
 {
     std::string key;
     while (words >> key) {
@@ -91,11 +99,12 @@ bool read_fields(pkgw::package *out, std::istringstream &words, const fields &f)
         if (!(words >> value)) {
             return false;
         }
-        if (key == "pic" && f.pic) {
+        if (key == "pic" && f.pic_at != 0) {
             if (value != "logo" && value != "badge" && value != "checker") {
                 return false;
             }
-            f.pic(picture_id(out, value));
+            d->pic = value;
+            d->pic_at = f.pic_at;
             continue;
         }
         auto n = f.num.find(key);
@@ -120,7 +129,7 @@ template <typename R> void coord_fields(fields &f, R &r)
     f.text["press_code"] = [&r](const std::string &t) { r.press_code = t; };
 }
 
-bool qrcode_line(pkgw::package *out, const std::string &name, std::istringstream &words, pkgw::widget *w)
+bool qrcode_line(const std::string &name, std::istringstream &words, described_widget *d)
 {
     pkgw::qrcode_rec r{.name = name};
     fields f;
@@ -129,22 +138,22 @@ bool qrcode_line(pkgw::package *out, const std::string &name, std::istringstream
     f.num["color2"] = [&r](long v) { r.color2 = (uint16_t)v; };
     f.num["size"] = [&r](long v) { r.size = (uint16_t)v; };
     f.num["show"] = [&r](long v) { r.show = (uint8_t)v; };
-    f.pic = [&r](int16_t id) { r.pic = (uint16_t)id; };
+    f.pic_at = 56;
     f.text["str"] = [&r](const std::string &t) { r.str = t; };
-    return read_fields(out, words, f) && (*w = pkgw::qrcode_record(r), true);
+    return read_fields(words, f, d) && (d->w = pkgw::qrcode_record(r), true);
 }
 
-bool img_line(pkgw::package *out, const std::string &name, std::istringstream &words, pkgw::widget *w)
+bool img_line(const std::string &name, std::istringstream &words, described_widget *d)
 {
     pkgw::img_rec r{.name = name};
     fields f;
     coord_fields(f, r);
     f.num["mode"] = [&r](long v) { r.mode = (uint8_t)v; };
-    f.pic = [&r](int16_t id) { r.pic = (uint16_t)id; };
-    return read_fields(out, words, f) && (*w = pkgw::img_record(r), true);
+    f.pic_at = 44;
+    return read_fields(words, f, d) && (d->w = pkgw::img_record(r), true);
 }
 
-bool timer_line(pkgw::package *out, const std::string &name, std::istringstream &words, pkgw::widget *w)
+bool timer_line(const std::string &name, std::istringstream &words, described_widget *d)
 {
     pkgw::timer_rec r{.name = name};
     fields f;
@@ -152,10 +161,10 @@ bool timer_line(pkgw::package *out, const std::string &name, std::istringstream 
     f.num["mode"] = [&r](long v) { r.mode = (uint8_t)v; };
     f.num["en"] = [&r](long v) { r.en = (uint8_t)v; };
     f.text["code"] = [&r](const std::string &t) { r.code = t; };
-    return read_fields(out, words, f) && (*w = pkgw::timer_record(r), true);
+    return read_fields(words, f, d) && (d->w = pkgw::timer_record(r), true);
 }
 
-bool value_line(pkgw::package *out, const std::string &name, std::istringstream &words, pkgw::widget *w)
+bool value_line(const std::string &name, std::istringstream &words, described_widget *d)
 {
     pkgw::value_rec r{.name = name};
     fields f;
@@ -163,18 +172,18 @@ bool value_line(pkgw::package *out, const std::string &name, std::istringstream 
     f.num["val"] = [&r](long v) { r.val = (int32_t)v; };
     f.num["size"] = [&r](long v) { r.size = (uint16_t)v; };
     f.text["str"] = [&r](const std::string &t) { r.str = t; };
-    return read_fields(out, words, f) && (*w = pkgw::value_record(r), true);
+    return read_fields(words, f, d) && (d->w = pkgw::value_record(r), true);
 }
 
-bool touch_line(pkgw::package *out, const std::string &name, std::istringstream &words, pkgw::widget *w)
+bool touch_line(const std::string &name, std::istringstream &words, described_widget *d)
 {
     pkgw::touch_rec r{.name = name};
     fields f;
     coord_fields(f, r);
-    return read_fields(out, words, f) && (*w = pkgw::touch_record(r), true);
+    return read_fields(words, f, d) && (d->w = pkgw::touch_record(r), true);
 }
 
-using kind_line = bool (*)(pkgw::package *, const std::string &, std::istringstream &, pkgw::widget *);
+using kind_line = bool (*)(const std::string &, std::istringstream &, described_widget *);
 
 const std::map<std::string, kind_line> &kinds()
 {
@@ -187,19 +196,19 @@ const std::map<std::string, kind_line> &kinds()
 
 } // namespace
 
-int misc_widget_line(pkgw::package *out, size_t page_index, const std::string &kind, std::istringstream &words)
+int misc_widget_line(size_t page_index, const std::string &kind, std::istringstream &words)
 {
     auto k = kinds().find(kind);
     if (k == kinds().end()) {
         return 0;
     }
     std::string name;
-    pkgw::widget w;
-    if (!(words >> name) || name.size() > 14 || !k->second(out, name, words, &w)) {
+    described_widget d;
+    if (!(words >> name) || name.size() > 14 || !k->second(name, words, &d)) {
         fprintf(stderr, "a %s needs a name of at most 14 characters and known settings\n", kind.c_str());
         return -1;
     }
-    described()[page_index].push_back(w);
+    described()[page_index].push_back(d);
     return 1;
 }
 
@@ -210,9 +219,14 @@ void misc_widgets_place(pkgw::package *out)
             continue;
         }
         std::vector<pkgw::widget> &on = out->pages[index].widgets;
-        for (pkgw::widget w : widgets) {
-            w.attr.at(16) = (uint8_t)on.size();
-            on.push_back(w);
+        for (described_widget d : widgets) {
+            d.w.attr.at(16) = (uint8_t)on.size();
+            if (!d.pic.empty()) {
+                const uint16_t id = (uint16_t)picture_id(out, d.pic);
+                d.w.attr.at(d.pic_at) = (uint8_t)id;
+                d.w.attr.at(d.pic_at + 1) = (uint8_t)(id >> 8);
+            }
+            on.push_back(d.w);
         }
     }
 }

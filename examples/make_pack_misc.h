@@ -10,7 +10,8 @@
 
 /** A widget line of the page `page_index` (the pages described so far, counted from 0): 1 when `kind` is
  *  one of these widgets and the line was good, 0 when it is another line, -1 (reported on stderr) when
- *  it is one of them but malformed. Pictures a widget names are added to the package at once. */
-int misc_widget_line(pkgw::package *out, size_t page_index, const std::string &kind, std::istringstream &words);
-/** After the pages are made: add each page's widgets of misc_widget_line behind its other widgets. */
+ *  it is one of them but malformed. */
+int misc_widget_line(size_t page_index, const std::string &kind, std::istringstream &words);
+/** After the pages are made: add each page's widgets of misc_widget_line behind its other widgets, and
+ *  the pictures they name behind the pages' own. */
 void misc_widgets_place(pkgw::package *out);

@@ -68,15 +68,16 @@ class WidMiscE2e : public testing::Test {
 TEST_F(WidMiscE2e, ATimersTickAndTextsThroughTheSerialLink)
 {
     ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
+    // The once timer's tick, one period after the page start (which comes after this point).
+    const auto before_start = std::chrono::steady_clock::now();
     ASSERT_EQ(dll_page_dis_start(0), 0);
     ASSERT_TRUE(uart_capture::wait_for("-pid:0\r\n", 2));
-    const auto shown = std::chrono::steady_clock::now();
-    // The once timer's tick, about its period after the page start.
     ASSERT_TRUE(uart_capture::wait_for("-prints:tick;\r\n"));
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
-    EXPECT_GE(ms, 300);
-    EXPECT_LE(ms, 5000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          before_start)
+                        .count();
+    EXPECT_GE(ms, 490);
+    EXPECT_LE(ms, 10000);
     send("get(v0.str);\r\nget(tm0.en);\r\n");
     ASSERT_TRUE(uart_capture::wait_for("-gets:Blue;\r\n-getn:0;\r\n")) << uart_capture::text();
     // A script line writes the code's text; the reply shows the capacity kept.
