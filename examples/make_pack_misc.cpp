@@ -118,7 +118,7 @@ bool read_fields(std::istringstream &words, const fields &f, described_widget *d
     return true;
 }
 
-// The numbers every visible kind has.
+// The coordinates and codes every visible kind has.
 template <typename R> void coord_fields(fields &f, R &r)
 {
     f.num["x"] = [&r](long v) { r.x = (int16_t)v; };
