@@ -134,6 +134,7 @@ TEST_F(QrType, AThousandByteTextIsEncoded)
     r.color = LIGHT;
     r.color2 = DARK;
     pkgw::package p = package();
+    p.pictures = {misctest::solid_pic(0, 30, 30, 0xFF0000)};
     p.pages.push_back(page_of(page_rec("page0"), {pkgw::qrcode_record(r)}));
     ASSERT_EQ(load(p), 0);
     show(0);
@@ -142,6 +143,10 @@ TEST_F(QrType, AThousandByteTextIsEncoded)
     EXPECT_EQ(qr(obj(1))->length, 1000);
     // Wider than the widget: nothing of the code.
     EXPECT_EQ(code_mismatches(frame(), code(""), 0, 0, 96, DARK, LIGHT), 0);
+    // The logo is drawn all the same.
+    ASSERT_EQ(run_line("q0.show = 1;"), 0);
+    EXPECT_EQ(code_mismatches(frame(), code(""), 0, 0, 96, DARK, LIGHT, {33, 33, 62, 62}), 0);
+    EXPECT_EQ(at(frame(), 48, 48), misctest::decoded(misctest::solid_pic(0, 30, 30, 0xFF0000))[15 * 30 + 15]);
 }
 
 TEST_F(QrType, ColoursAreWrittenByScript)

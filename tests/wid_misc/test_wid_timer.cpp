@@ -91,6 +91,17 @@ TEST_F(TimerType, TheTickCodeStopsItsOwnTimer)
     EXPECT_TRUE(lv_wid_timer_get(obj(1))->paused);
 }
 
+TEST_F(TimerType, ATimeWriteFromTheTickCodeChangesTheRunningTimer)
+{
+    pkgw::timer_rec r;
+    r.mode = 1;
+    r.en = 1;
+    show_timer(r, "tm0.time = 200;");
+    ASSERT_LE(until_tick(600), 500u);
+    EXPECT_EQ(until_tick(600), 200u);
+    EXPECT_EQ(until_tick(600), 200u);
+}
+
 TEST_F(TimerType, APackageTimeBelowTheRangeIsTheDefault)
 {
     pkgw::timer_rec r;
