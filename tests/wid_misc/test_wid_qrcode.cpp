@@ -20,6 +20,11 @@ class QrType : public misctest::MiscEnv {
         if (r.w == 100 && r.h == 100) {
             r.w = r.h = 90;
         }
+        return show_as_given(r, std::move(pictures));
+    }
+    /* The QR widget where the record puts it, dark DARK on LIGHT. */
+    lv_obj_t *show_as_given(pkgw::qrcode_rec r, std::vector<pkgw::res> pictures = {})
+    {
         r.color = LIGHT;
         r.color2 = DARK;
         build_with({pkgw::qrcode_record(r)}, std::move(pictures));
@@ -53,13 +58,7 @@ TEST_F(QrType, TheWidgetIsSquareOfTheSmallerSide)
     r.w = 120;
     r.h = 100;
     r.str = "abc";
-    pkgw::package p = package();
-    r.x = 0;
-    r.y = 0;
-    p.pages.push_back(page_of(page_rec("page0"), {pkgw::qrcode_record(r)}));
-    ASSERT_EQ(load(p), 0);
-    show(0);
-    lv_obj_t *o = obj(1);
+    lv_obj_t *o = show_as_given(r);
     ASSERT_NE(o, nullptr);
     lv_obj_update_layout(o);
     EXPECT_EQ(lv_obj_get_width(o), 100);
@@ -130,17 +129,10 @@ TEST_F(QrType, AThousandByteTextIsEncoded)
         r.str[i] = (char)('A' + i * 7 % 26);
     r.size = 1000;
     r.w = r.h = 96;
-    r.x = 0;
-    r.color = LIGHT;
-    r.color2 = DARK;
-    pkgw::package p = package();
-    p.pictures = {misctest::solid_pic(0, 30, 30, 0xFF0000)};
-    p.pages.push_back(page_of(page_rec("page0"), {pkgw::qrcode_record(r)}));
-    ASSERT_EQ(load(p), 0);
-    show(0);
+    lv_obj_t *o = show_as_given(r, {misctest::solid_pic(0, 30, 30, 0xFF0000)});
     code c(r.str);
     ASSERT_GT(c.size, 96) << "more modules than pixels";
-    EXPECT_EQ(qr(obj(1))->length, 1000);
+    EXPECT_EQ(qr(o)->length, 1000);
     // Wider than the widget: nothing of the code.
     EXPECT_EQ(code_mismatches(frame(), code(""), 0, 0, 96, DARK, LIGHT), 0);
     // The logo is drawn all the same.
@@ -194,14 +186,9 @@ TEST_F(QrType, TheLogoSitsAt35To64OnAHundredPixelWidget)
     r.x = 0;
     r.y = -4;
     r.show = 1;
-    r.color = LIGHT;
-    r.color2 = DARK;
-    pkgw::package p = package();
-    p.pictures = {misctest::solid_pic(0, 30, 30, 0xFF0000)};
-    p.pages.push_back(page_of(page_rec("page0"), {pkgw::qrcode_record(r)}));
-    ASSERT_EQ(load(p), 0);
-    show(0);
-    const std::vector<uint16_t> logo = misctest::decoded(p.pictures[0]);
+    const pkgw::res pic = misctest::solid_pic(0, 30, 30, 0xFF0000);
+    show_as_given(r, {pic});
+    const std::vector<uint16_t> logo = misctest::decoded(pic);
     const auto f = frame();
     // The widget's row ly is the screen's row ly - 4; outside the logo only the code's two colours.
     for (lv_coord_t y = 0; y < 96; y++)
