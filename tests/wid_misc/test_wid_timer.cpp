@@ -147,7 +147,6 @@ static size_t timer_count()
 TEST_F(TimerType, APageSwitchDeletesTheTimer)
 {
     pkgw::package p = package();
-    const size_t base = timer_count();
     pkgw::timer_rec r;
     r.mode = 1;
     r.en = 1;
@@ -165,15 +164,12 @@ TEST_F(TimerType, APageSwitchDeletesTheTimer)
     run(500);
     const i32 counted = value_of("page1.n.val");
     EXPECT_GE(counted, 8);
-    lv_obj_t *timer_obj = obj(1);
     show(1);
     const i32 at_switch = value_of("n.val");
     EXPECT_LE(at_switch - counted, 2);
     run(1000);
     EXPECT_EQ(value_of("n.val"), at_switch);
     EXPECT_EQ(timer_count(), loaded);
-    (void)timer_obj;
-    (void)base;
 }
 
 class ValueType : public misctest::MiscEnv {};
