@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "make_pack_value.h"
+#include "make_pack_kb.h"
 #include "make_pack_misc.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
@@ -87,6 +89,7 @@ struct page_desc {
     bool sleep = false;
     pkgw::screen_rec scr;
     std::vector<pkgw::chart_rec> charts; /**< the page's charts; the last one takes the lines after "chart" */
+    bool values = false;                 /**< the value widgets' page */
 };
 
 // Page settings: numbers with their ranges, and the codes, which take the rest of the line.
@@ -105,6 +108,7 @@ const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> &pag
         {"w", {{0, 4096}, [](page_desc &d, long v) { d.rec.w = (int16_t)v; }}},
         {"h", {{0, 4096}, [](page_desc &d, long v) { d.rec.h = (int16_t)v; }}},
         {"picture", {{0, 1}, [](page_desc &d, long v) { d.picture = v != 0; }}},
+        {"values", {{0, 1}, [](page_desc &d, long v) { d.values = v != 0; }}},
         {"trig", {{0, 3}, [](page_desc &d, long v) { d.scr.trig = (uint8_t)v; }}},
         {"time", {{0, 65535}, [](page_desc &d, long v) { d.scr.time = (uint16_t)v; }}},
         {"bl", {{0, 255}, [](page_desc &d, long v) { d.scr.bl = (uint8_t)v; }}},
@@ -181,6 +185,9 @@ bool chart_line(pkgw::chart_rec &c, const std::string &name, std::istringstream 
 // One line of a page's description; false when it is none.
 bool page_line(page_desc &d, const std::string &name, std::istringstream &words)
 {
+    if (make_pack_kb_line(d.rec.name, name, words)) {
+        return true;
+    }
     auto text = page_texts().find(name);
     if (text != page_texts().end()) {
         std::string rest;
@@ -217,6 +224,9 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
             d.rec.bg_type = 1;
             d.rec.bg = (uint16_t)pic_id;
         }
+        if (make_pack_kb_page(out, d.rec)) {
+            continue;
+        }
         if (d.sleep) {
             d.scr.name = d.rec.name;
             d.scr.w = (int16_t)out->width;
@@ -229,6 +239,9 @@ void pages_make(pkgw::package *out, std::vector<page_desc> &pages)
         for (size_t k = 0; k < d.charts.size(); k++) {
             d.charts[k].id = (uint8_t)(k + 1);
             out->pages.back().widgets.push_back(pkgw::chart_record(d.charts[k]));
+        }
+        if (d.values) {
+            value_page_fill(out, &out->pages.back());
         }
     }
 }

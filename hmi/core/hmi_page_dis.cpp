@@ -17,9 +17,12 @@
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/hmi_wid/wid_img.h"
+#include "hmi/wid/hmi_wid/wid_kb.h"
+#include "hmi/wid/hmi_wid/wid_kb2.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_qrcode.h"
+#include "hmi/wid/hmi_wid/wid_rtc.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
@@ -71,16 +74,16 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_EMPTY,
     HMI_WID_ROW(touch, 39, 0),
     HMI_WID_ROW(screen, 46, 0),
-    HMI_WID_PENDING("kb_num", 27, 0),
-    HMI_WID_PENDING("kb_full", 29, 0),
+    HMI_WID_ROW(kb_num, 27, 0),
+    HMI_WID_ROW(kb_full, 29, 0),
     HMI_WID_PENDING("txt_num2", 71, 1),
-    HMI_WID_PENDING("kb_num2", 33, 0),
-    HMI_WID_PENDING("kb_eng2", 37, 0),
-    HMI_WID_PENDING("kb_full2", 37, 0),
+    HMI_WID_ROW(kb_num2, 33, 0),
+    HMI_WID_ROW(kb_eng2, 37, 0),
+    HMI_WID_ROW(kb_full2, 37, 0),
     HMI_WID_EMPTY,
-    HMI_WID_PENDING("rtc", 70, 1),
+    HMI_WID_ROW(rtc, 70, 1),
     HMI_WID_PENDING("gif", 55, 0),
-    HMI_WID_PENDING("kb_eng", 27, 0),
+    HMI_WID_ROW(kb_eng, 27, 0),
 };
 
 // The row of ids beyond the table.

@@ -6,7 +6,7 @@
  *
  * Page 0 "page0": p1 (id 1, val 0..1000, txt of 32), p2 (id 2), cb (id 3, the probe in row 3) and the
  * chart ch (id 4, one channel of 100 points); page 1 "page1": the global probe g1 (id 1); page 2 the
- * sleep page "sleep" with the probe s1 (id 1).
+ * sleep page "sleep" with the probe s1 (id 1) and the clock "clock" (id 2, hh:mm:ss).
  * Sound 3 exists.
  */
 #pragma once
@@ -20,6 +20,7 @@
 #include "board/pc/dll_api/dll_main.h"
 #include "support/fake_devs.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_value.h"
 #include "support/probe_wid.h"
 #include "support/temp_root.h"
 #include "support/uart_capture.h"
@@ -100,7 +101,8 @@ inline pkgw::package package(const codes &c)
     sleep.trig = c.sleep_trig;
     sleep.time = c.sleep_time;
     sleep.bl = c.sleep_bl;
-    p.pages.push_back({.widgets = {pkgw::screen_record(sleep), probe::record({.name = "s1", .id = 1})}});
+    p.pages.push_back({.widgets = {pkgw::screen_record(sleep), probe::record({.name = "s1", .id = 1}),
+                                   pkgw::rtc_record({.name = "clock", .id = 2, .x = 10, .y = 60})}});
     p.cfg.pid = c.start_page;
     return p;
 }

@@ -305,3 +305,28 @@ TEST_F(SleepAtStart, StartPageEqualToTheSleepIdShowsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The clock tick reaches the clocks of the shown sleep page.
+TEST_F(Sleep, ClocksOfTheSleepPageFollowTheTick)
+{
+    fake_devs::set_rtc(fake_devs::date(2024, 3, 9, 22, 15, 0, 6));
+    advance(10100);
+    ASSERT_TRUE(asleep());
+    auto shown = [] {
+        hmi_os_thread_lock();
+        const hmi_page_t *page = hmi_screen_sleep_get_page();
+        lv_obj_t *clock = page != nullptr && page->wid_num > 2 ? page->wid_obj[2] : nullptr;
+        const std::string text = clock != nullptr ? lv_label_get_text(clock) : "";
+        hmi_os_thread_unlock();
+        return text;
+    };
+    advance(1000);
+    EXPECT_EQ(shown(), "22:15:00");
+    fake_devs::set_rtc(fake_devs::date(2024, 3, 9, 22, 15, 1, 6));
+    advance(1000);
+    EXPECT_EQ(shown(), "22:15:01");
+}
+
+} // namespace

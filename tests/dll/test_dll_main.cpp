@@ -15,6 +15,7 @@
 
 #include "dll/dll_lib.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_value.h"
 
 using dll::lib;
 using dll::log_sink;
@@ -441,17 +442,30 @@ bool channel_ends_with(int n, const std::string &suffix)
     return true;
 }
 
+// Both channels recorded from empty, the library up on the root and its start page announced.
+bool serial_up(const dll::root_dir &root)
+{
+    {
+        std::lock_guard<std::mutex> lk(g_ch_mx);
+        g_ch[0].clear();
+        g_ch[1].clear();
+    }
+    lib().uart_send_register(on_ch1);
+    lib().uart2_send_register(on_ch2);
+    return lib().main_init(root.path().c_str(), 0) == 0 && lib().page_dis_start(0) == 0 &&
+           channel_ends_with(2, "-pid:0\r\n");
+}
+
+void send_lines(const std::string &lines)
+{
+    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+}
+
 TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
 {
     dll::root_dir root(dll::demo_package());
-    lib().uart_send_register(on_ch1);
-    lib().uart2_send_register(on_ch2);
-    ASSERT_EQ(lib().main_init(root.path().c_str(), 0), 0);
-    ASSERT_EQ(lib().page_dis_start(0), 0);
-    ASSERT_TRUE(channel_ends_with(2, "-pid:0\r\n"));
-    const std::string lines = "get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\n"
-                              "page(99);\r\nget(1);\r\n";
-    lib().uart_recv(reinterpret_cast<const uint8_t *>(lines.data()), (uint32_t)lines.size());
+    ASSERT_TRUE(serial_up(root));
+    send_lines("get(7);\r\nget(\"ab\");\r\nversion();\r\nx=1;\r\nprints(\"%d-%s\", 5, \"ab\");\r\npage(99);\r\nget(1);\r\n");
     ASSERT_TRUE(channel_ends_with(1, "-getn:1;\r\n"));
     EXPECT_EQ(channel(1), "-getn:7;\r\n-gets:ab;\r\n-version:V0.3.0.2;\r\nerr:1;\r\n-prints:5-ab;\r\nwar:129;\r\n"
                           "-getn:1;\r\n");
@@ -459,6 +473,64 @@ TEST(DllSerial, CommandLinesAnswerThroughTheLoadedLibrary)
     EXPECT_EQ(r.line, 1);
     EXPECT_STREQ(r.message, "foo");
     EXPECT_EQ(r.error, 1);
+    EXPECT_EQ(lib().main_destroy(), 1);
+    lib().uart_send_register(nullptr);
+    lib().uart2_send_register(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A page of every value widget type, whose codes answer on the serial line.
+std::vector<uint8_t> value_package()
+{
+    pkgw::package p = pkgw::minimal();
+    p.width = 320;
+    p.height = 240;
+    p.pages[0].widgets = {
+        pkgw::page_widget(320, 240),
+        pkgw::checkbox_record({.name = "cb1", .id = 1, .x = 10, .y = 10, .off_code = "prints(\"cb1 off\");",
+                               .on_code = "prints(\"cb1 on\");"}),
+        pkgw::switch_record({.name = "sw1", .id = 2, .x = 60, .y = 10, .off_code = "prints(\"sw1 off\");",
+                             .on_code = "prints(\"sw1 on\");", .val = 1}),
+        pkgw::slider_record({.name = "sl1", .id = 3, .x = 10, .y = 60, .w = 200, .value_code = "prints(\"%d\", sl1.val);"}),
+        pkgw::bar_record({.name = "bar1", .id = 4, .x = 10, .y = 100, .val = 40}),
+        pkgw::guage_record({.name = "g1", .id = 5, .x = 220, .y = 10, .rtc = 3}),
+        pkgw::arc_record({.name = "arc1", .id = 6, .x = 10, .y = 130}),
+        pkgw::rtc_record({.name = "cnt", .id = 7, .x = 200, .y = 200, .cmp_code = "prints(\"reached\");", .fmt = 6,
+                          .state = 1, .cmp = 2}),
+    };
+    return p.build();
+}
+
+// Occurrences of a text in another.
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        n++;
+    return n;
+}
+
+TEST(DllValueWidgets, ClicksReadsWritesAndTheCounterAnswerOnTheLine)
+{
+    dll::root_dir root(value_package());
+    ASSERT_TRUE(serial_up(root));
+    send_lines("click(cb1,1);\r\nclick(sw1,0);\r\nget(cb1.val);\r\nget(sw1.val);\r\nsw1.val=2;\r\nget(sw1.val);\r\n"
+               "get(bar1.val);\r\nget(987);\r\n");
+    ASSERT_TRUE(channel_ends_with(1, "-getn:987;\r\n")) << channel(1);
+    const std::string answers = channel(1);
+    EXPECT_NE(answers.find("-prints:cb1 on;\r\n"), std::string::npos) << answers;
+    EXPECT_NE(answers.find("-prints:sw1 off;\r\n"), std::string::npos) << answers;
+    EXPECT_NE(answers.find("-getn:1;\r\n-getn:0;\r\nwar:128;\r\n-getn:1;\r\n-getn:40;\r\n"), std::string::npos)
+        << answers;
+    // The counter reaches 2 on the second clock tick after the page is built, and answers once.
+    ASSERT_TRUE(channel_ends_with(1, "-prints:reached;\r\n")) << channel(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(count_of(channel(1), "-prints:reached;"), 1u) << channel(1);
+    send_lines("get(cnt.sec);\r\n");
+    EXPECT_TRUE(channel_ends_with(1, "-getn:2;\r\n")) << channel(1);
     EXPECT_EQ(lib().main_destroy(), 1);
     lib().uart_send_register(nullptr);
     lib().uart2_send_register(nullptr);

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,10 +25,14 @@
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
+#include "hmi/port/player/hmi_player.h"
 #include "support/log_lines.h"
+#include "support/media_avi.h"
+#include "support/media_writer.h"
 #include "support/pkg_writer.h"
 #include "support/pkg_writer_misc.h"
 #include "support/temp_root.h"
+#include "support/uart_capture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include "support/xvfb.h"
@@ -39,6 +45,12 @@ extern "C" int __lsan_is_turned_off(void)
 }
 
 namespace {
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 template <typename F> bool eventually(F f)
 {
@@ -96,11 +108,14 @@ class E2eX11 : public testing::Test {
 
     // The host's part: a mapped window (the test's one once made), the library initialised on it and the
     // display started.
-    void start()
+    void start(const std::function<void(pkgw::package &)> &more = nullptr)
     {
         pkgw::package p = pkgw::minimal();
         p.width = W;
         p.height = H;
+        if (more) {
+            more(p);
+        }
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
         if (win_ == 0) {
             ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
@@ -230,6 +245,25 @@ class E2eX11 : public testing::Test {
         ASSERT_EQ(xdotool("mouseup 1"), 0);
     }
 
+    // The host program on the demo project with `args` before its screenshot, taken after `shot_ms` and
+    // decoded; false when the host or the decoding fails.
+    bool host_screenshot(const std::string &args, int shot_ms, std::vector<unsigned char> &rgba, unsigned &w,
+                         unsigned &h)
+    {
+        const std::string shot = root_ + "/shot.png";
+        // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
+        const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                HMISIM_HOST + " --root " + CMAKE_DEMO_ROOT + " " + args + " --screenshot " + shot +
+                                " --shot-after " + std::to_string(shot_ms) + " --exit-after " +
+                                std::to_string(shot_ms + 500) + " </dev/null >" + root_ + "/host.log 2>&1";
+        const int status = std::system(cmd.c_str());
+        if (status != 0) {
+            ADD_FAILURE() << "host status " << status << ":\n" << read_text(root_ + "/host.log");
+            return false;
+        }
+        return lodepng::decode(rgba, w, h, shot) == 0u;
+    }
+
     static inline std::string display_;
     static inline pid_t server_ = -1;
     static inline Display *dpy_ = nullptr;
@@ -277,6 +311,33 @@ TEST_F(E2eX11, ASecondInitOnTheSameWindowShowsFramesAgain)
         frame = rendered();
         return !frame.empty() && frame[0] == lv_color_to16(blue) && window_shows(frame);
     }));
+}
+
+// The tear-down while a video waits out a long frame period returns, and the next start-up plays it again.
+TEST_F(E2eX11, TheTearDownDuringAVideoReturnsAndTheNextStartUpPlays)
+{
+    aviw::movie m;
+    m.streams = aviw::order::video_only;
+    m.frames = 3;
+    m.us_per_frame = 10000000;
+    pkgw::bytes video = mediaw::media_head(0, 32, 16, 30);
+    const pkgw::bytes avi = aviw::avi(m);
+    video.insert(video.end(), avi.begin(), avi.end());
+    const auto with_video = [&](pkgw::package &p) { p.videos = {{.id = 1, .width = 32, .height = 16, .data = video}}; };
+    const char src[4] = {(char)0xFF, (char)0xFF, 1, 0};
+    const auto play = [&] {
+        hmi_player_set_area(0, 0, 32, 16);
+        ASSERT_EQ(hmi_player_play(HMI_PLAYER_VIDEO, src), 0);
+        hmi_player_seek(HMI_PLAYER_VIDEO, nullptr, 0);
+        ASSERT_TRUE(eventually([] { return hmi_player_get_state(HMI_PLAYER_VIDEO, nullptr) == 1; }));
+    };
+    start(with_video);
+    play();
+    auto down = std::async(std::launch::async, [] { dll_main_destroy(); });
+    // Far below the frame period: a tear-down that sat the frame out would take 10 s.
+    ASSERT_EQ(down.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    start(with_video);
+    play();
 }
 
 // On a window, a screen whose frame-buffer layers fit in the pool but whose display draw buffer does not
@@ -382,15 +443,9 @@ TEST_F(E2eX11, DemoClicksMoveFromPageToPageAndBack)
 // colour its load code gives it (RGB565 0x001F, blue).
 TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 {
-    const std::string shot = root_ + "/demo.png";
-    // The host's own leak check would report the system libraries' process allocations (D-Bus, SDL).
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --screenshot " + shot +
-                            " --shot-after 1000 --exit-after 1500 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("", 1000, rgba, w, h));
     EXPECT_EQ(w, 480u);
     EXPECT_EQ(h, 272u);
     const uint32_t blue = shown(0x001F);
@@ -404,14 +459,9 @@ TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)
 // square wave, both traces in the host's screenshot.
 TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
 {
-    const std::string shot = root_ + "/chart.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(4);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("--send 'page(4);'", 1500, rgba, w, h));
     auto count = [&](uint16_t c) {
         const uint32_t v = shown(c);
         size_t n = 0;
@@ -484,19 +534,12 @@ TEST_F(E2eX11, TheHostScreenshotOfTheGalleryPageHoldsAReadableQrCode)
     if (access("/usr/bin/zbarimg", X_OK) != 0) {
         GTEST_SKIP() << "no zbarimg";
     }
-    const std::string shot = root_ + "/gallery.png";
-    const std::string cmd = std::string("cd ") + HMISIM_SOURCE_DIR + " && ASAN_OPTIONS=detect_leaks=0 " + HMISIM_HOST +
-                            " --root " + CMAKE_DEMO_ROOT + " --send 'page(5);' --screenshot " + shot +
-                            " --shot-after 1500 --exit-after 2000 </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string out = root_ + "/zbar.txt";
-    ASSERT_EQ(std::system(("zbarimg --quiet --raw " + shot + " >" + out + " 2>/dev/null").c_str()), 0);
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, "https://example.org/hmisim\n");
     std::vector<unsigned char> rgba;
     unsigned w = 0, h = 0;
-    ASSERT_EQ(lodepng::decode(rgba, w, h, shot), 0u);
+    ASSERT_TRUE(host_screenshot("--send 'page(11);'", 1500, rgba, w, h));
+    const std::string out = root_ + "/zbar.txt";
+    ASSERT_EQ(std::system(("zbarimg --quiet --raw " + root_ + "/shot.png >" + out + " 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(read_text(out), "https://example.org/hmisim\n");
     auto px = [&](unsigned x, unsigned y) {
         const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
         return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
@@ -509,6 +552,66 @@ TEST_F(E2eX11, TheHostScreenshotOfTheGalleryPageHoldsAReadableQrCode)
     EXPECT_LT(grey(216, 104), 90u) << "dark square";
     EXPECT_GT(grey(232, 104), 170u) << "light square";
     EXPECT_LT(grey(232, 120), 90u) << "dark square";
+}
+
+// The demo's value widget page, asked for on the serial line, in the host's screenshot: the checked box's
+// mark, the switch's track when on, the bars' fills from the left, from the right and from the bottom.
+TEST_F(E2eX11, TheHostScreenshotOfTheValuePageShowsItsWidgets)
+{
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(host_screenshot("--send 'page(5);'", 1500, rgba, w, h));
+    ASSERT_EQ(w, 480u);
+    auto rgb = [&](unsigned x, unsigned y) {
+        const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    };
+    EXPECT_EQ(rgb(25, 25), shown(0x001F)) << "the round box's mark";
+    EXPECT_EQ(rgb(100, 25), shown(0x001F)) << "the switch's track, on";
+    EXPECT_EQ(rgb(210, 20), shown(0x07E0)) << "the bar from the left";
+    EXPECT_EQ(rgb(310, 50), shown(0xF800)) << "the bar from the right";
+    EXPECT_EQ(rgb(340, 85), shown(0x001F)) << "the upright bar";
+    EXPECT_EQ(rgb(300, 20), shown(0xC618)) << "the first bar's track";
+}
+
+// The demo's value widget page on the window: a drag over the colour slider answers with rising values
+// while it moves and with nothing after the release; taps toggle the square box and the switch.
+TEST_F(E2eX11, DemoValuePageDragsTheSliderAndTapsToggle)
+{
+    uart_capture::clear();
+    dll_uart_send_register(uart_capture::ch1);
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; })) << notices();
+    const std::string line = "page(5);\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:5\r\n"; })) << notices();
+    const std::string id = std::to_string(win_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 20 102 mousedown 1"), 0);
+    for (int x = 35; x <= 170; x += 15) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(x) + " 102"), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string during = uart_capture::text();
+    std::vector<int> values;
+    for (size_t at = during.find("-prints:"); at != std::string::npos; at = during.find("-prints:", at + 1)) {
+        values.push_back(std::atoi(during.c_str() + at + 8));
+    }
+    ASSERT_GE(values.size(), 3u) << during;
+    for (size_t i = 1; i < values.size(); i++) {
+        EXPECT_GT(values[i], values[i - 1]) << during;
+    }
+    EXPECT_GT(values.back(), 80) << during;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(uart_capture::text(), during) << "nothing after the release";
+    click_at(65, 25);
+    EXPECT_TRUE(uart_capture::wait_for("-prints:checked;\r\n")) << uart_capture::text();
+    click_at(120, 25);
+    EXPECT_TRUE(uart_capture::wait_for("-prints:off;\r\n")) << uart_capture::text();
+    dll_uart_send_register(nullptr);
 }
 
 } // namespace

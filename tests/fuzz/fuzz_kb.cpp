@@ -3,15 +3,24 @@
 // the picture keyboard, its key table); every further byte presses a key, picks a candidate or toggles the
 // candidate list. After each input the edited text is valid in its encoding, the keyboard is deleted and
 // the pool's free figure is what it was before.
+// A first byte from 0xF8 on makes a picture keyboard page instead: its record, key count, keys and areas
+// from the input, in a package opened by the pop-up loader, touched at points from the input and closed;
+// the text stays valid and the pool holds as many blocks as before.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "components/utilities/mem/qel_mem.h"
+#include "hmi/core/hmi_file.h"
+#include "hmi/core/hmi_system_config.h"
+#include "hmi/wid/wid_com/wid_com_keyboard.h"
+#include "log/elog.h"
 #include "hmi/wid/lv_wid/lv_wid_keyboard.h"
 #include "hmi/wid/lv_wid/lv_wid_pic_kb.h"
 #include "lv_driver/lvgl_port_txt_enc.h"
 #include "lvgl.h"
+#include "support/fakes.h"
+#include "support/pkg_writer_kb.h"
 
 namespace {
 
@@ -139,6 +148,93 @@ void run_pic(lv_obj_t *scr, Reader &r, u8 encoding)
     lv_obj_del(kb);
 }
 
+
+struct {
+    bool pressed = false;
+    lv_coord_t x = 0, y = 0;
+} s_touch;
+
+void touch_read(lv_indev_drv_t *, lv_indev_data_t *data)
+{
+    data->state = s_touch.pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+    data->point = {s_touch.x, s_touch.y};
+}
+
+u32 s_ms = 0;
+u32 tick(void)
+{
+    return s_ms;
+}
+
+u8 s_page_encoding = 0;
+
+void done_cb(lv_obj_t *, const char *text)
+{
+    if (!(s_page_encoding == 1 ? valid_dbcs(text) : valid_utf8(text)))
+        abort();
+}
+
+int16_t coord(Reader &r)
+{
+    return (int16_t)((int8_t)r.next() * 4);
+}
+
+pkgw::kb_area area(Reader &r)
+{
+    return {.x = coord(r), .y = coord(r), .w = coord(r), .h = coord(r), .font = 0xFFFF, .align = r.next(),
+            .color = (uint16_t)(r.next() << 8)};
+}
+
+// A picture keyboard page from the input, opened over a plain page 0, touched, closed.
+void run_page(lv_obj_t *scr, Reader &r, u8 encoding)
+{
+    s_page_encoding = encoding;
+    pkgw::package p = pkgw::minimal();
+    p.width = kW;
+    p.height = kH;
+    p.cfg.code = encoding == 1 ? 3 : 5;
+    p.pages[0].widgets[0] = pkgw::page_widget(kW, kH);
+    pkgw::kb_pic_rec k{.type = (uint8_t)(30 + r.next() % 3), .x = coord(r), .y = coord(r), .w = coord(r),
+                       .h = coord(r)};
+    k.ta = area(r);
+    k.pinyin = area(r);
+    k.cand = area(r);
+    for (uint8_t n = r.next() % 12; n > 0; n--) {
+        k.keys.push_back({.x = coord(r), .y = coord(r), .w = coord(r), .h = coord(r), .code = r.next(),
+                          .caps = r.next(), .set1 = r.next()});
+    }
+    if (r.next() & 1)
+        k.key_count = (uint16_t)(k.keys.size() + r.next() % 3);
+    p.pages.push_back({.widgets = {pkgw::kb_pic_record(k)}});
+    const u32 blocks = qel_mem_get_block_count();
+    fakes::mem_flash_install(p.build());
+    if (hmi_file_init("fuzz.zq") == 0 && hmi_system_config_init() == 0) {
+        lv_obj_t *target = lv_obj_create(scr);
+        wid_kb_req_t req{"a", 8, (u8)(r.next() & 1), target, done_cb};
+        if (wid_com_kb2_load(1, &req) == 0) {
+            while (r.left > 1 && wid_com_kb_root(WID_KB_STYLE_PIC) != NULL) {
+                s_touch = {true, (lv_coord_t)(r.next() * kW / 256), (lv_coord_t)(r.next() * kH / 256)};
+                for (int i = 0; i < 8; i++, s_ms += 10)
+                    lv_timer_handler();
+                s_touch.pressed = (r.next() & 3) == 0;
+                for (int i = 0; i < 8; i++, s_ms += 10)
+                    lv_timer_handler();
+                check_text(wid_com_kb_textarea(WID_KB_STYLE_PIC), encoding);
+            }
+        }
+        s_touch.pressed = false;
+        for (int i = 0; i < 8; i++, s_ms += 10)
+            lv_timer_handler();
+        if (wid_com_kb_root(WID_KB_STYLE_PIC) != NULL)
+            lv_obj_del(wid_com_kb_root(WID_KB_STYLE_PIC));
+        lv_obj_del(target);
+    }
+    hmi_file_deinit();
+    _lv_mem_buf_free_all();
+    if (qel_mem_get_block_count() != blocks)
+        abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -157,6 +253,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         lv_disp_t *disp = lv_disp_drv_register(&drv);
         lv_disp_set_theme(disp, lv_theme_default_init(disp, lv_palette_main(LV_PALETTE_BLUE),
                                                       lv_palette_main(LV_PALETTE_RED), false, LV_FONT_DEFAULT));
+        fakes::use_pc_bindings();
+        elog_set_output_enabled(false);
+        lv_tick_set_source(tick);
+        static lv_indev_drv_t indev;
+        lv_indev_drv_init(&indev);
+        indev.type = LV_INDEV_TYPE_POINTER;
+        indev.read_cb = touch_read;
+        lv_indev_drv_register(&indev);
         lv_obj_t *s = lv_obj_create(NULL);
         lv_disp_load_scr(s);
         lv_obj_del(lv_obj_create(s)); /* the screen's child list stays once made */
@@ -171,6 +275,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         lvgl_port_txt_enc_dbcs_install();
     else
         lv_txt_enc_utf8_install();
+    if (head >= 0xF8) {
+        run_page(scr, r, encoding);
+        return 0;
+    }
     u32 before = qel_mem_get_remain_size();
     if (head & 1)
         run_pic(scr, r, encoding);

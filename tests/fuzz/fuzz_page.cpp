@@ -11,18 +11,14 @@
 #include "components/utilities/pic_decode/jpg/qel_jpg_decode.h"
 #include "components/utilities/pic_decode/pic_decode.h"
 #include "hmi/c_parser/c_parser.h"
-#include "hmi/core/hmi_api.h"
 #include "hmi/core/hmi_file.h"
 #include "hmi/core/hmi_page_dis.h"
-#include "hmi/core/hmi_system_config.h"
 #include "hmi/core/hmi_var_find.h"
 #include "hmi/port/hmi_mem.h"
 #include "hmi/port/hmi_pic.h"
-#include "log/elog.h"
-#include "lv_driver/lvgl_port_disp.h"
-#include "lv_driver/lvgl_port_img_decoder.h"
 #include "lvgl.h"
 #include "support/fakes.h"
+#include "support/page_rig.h"
 #include "support/pkg_writer.h"
 
 namespace {
@@ -32,31 +28,6 @@ constexpr lv_coord_t W = 64, H = 48;
 
 const hmi_pic_ops_t s_pic_ops = {pic_decode_image};
 const hmi_pic_t s_pic = {&s_pic_ops};
-
-u32 s_ms = 0;
-u32 tick(void)
-{
-    return s_ms;
-}
-
-struct {
-    bool pressed = false;
-    lv_coord_t x = 0, y = 0;
-} s_touch;
-
-void touch_read(lv_indev_drv_t *, lv_indev_data_t *data)
-{
-    data->state = s_touch.pressed ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
-    data->point = {s_touch.x, s_touch.y};
-}
-
-void run(u32 ms)
-{
-    for (u32 t = 0; t < ms; t += 5) {
-        s_ms += 5;
-        lv_timer_handler();
-    }
-}
 
 // One plain screen in place of every screen the pages made.
 void screens_reset(void)
@@ -104,7 +75,7 @@ void exercise(const uint8_t *data, size_t size)
     const std::vector<std::string> names = names_of(data, size);
     for (u16 id = 0; id < pages && id < 4; id++) {
         hmi_page_request(id);
-        run(40);
+        page_rig::run(40);
         for (const std::string &n : names) {
             c_parser_val_t v{};
             if (c_parser_find_var(HMI_VAR_FIND_ID, n.c_str(), -1, &v) == 0 && v.cookie != nullptr &&
@@ -115,27 +86,20 @@ void exercise(const uint8_t *data, size_t size)
             }
             c_parser_find_var(HMI_VAR_FIND_ID, n.c_str(), 1, &v);
         }
-        s_touch = {true, (lv_coord_t)(id * 13 % W), (lv_coord_t)(id * 7 % H)};
-        run(60);
-        s_touch.pressed = false;
-        run(60);
+        page_rig::touch = {true, (lv_coord_t)(id * 13 % W), (lv_coord_t)(id * 7 % H)};
+        page_rig::run(60);
+        page_rig::touch.pressed = false;
+        page_rig::run(60);
     }
 }
 
 void load_once(const std::vector<uint8_t> &file, const uint8_t *data, size_t size)
 {
     const u32 blocks_before = qel_mem_get_block_count();
-    fakes::mem_flash_install(file);
-    if (c_parser_init() == 0 && hmi_api_init() == 0 && hmi_file_init("fuzz.zq") == 0 &&
-        hmi_system_config_init() == 0 && hmi_page_dis_init() == 0) {
-        hmi_var_find_init();
+    if (page_rig::modules_up(file, "fuzz.zq") == 0) {
         exercise(data, size);
     }
-    hmi_page_free_cur();
-    hmi_page_dis_deinit();
-    hmi_file_deinit();
-    hmi_api_deinit();
-    c_parser_deinit();
+    page_rig::modules_down();
     screens_reset();
     if (qel_mem_get_block_count() != blocks_before || fakes::mem_flash_is_open()) {
         __builtin_trap();
@@ -147,20 +111,11 @@ void load_once(const std::vector<uint8_t> &file, const uint8_t *data, size_t siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool ready = [] {
-        fakes::use_pc_bindings();
-        elog_set_output_enabled(false);
-        fakes::use_bounded_alloc(kMaxBlock);
-        hmi_pic_register(&s_pic);
-        qel_jpg_decode_register();
-        lv_tick_set_source(tick);
-        lv_init();
-        lvgl_port_img_decoder_init(W, H);
-        lvgl_port_disp_init(W, H);
-        static lv_indev_drv_t drv;
-        lv_indev_drv_init(&drv);
-        drv.type = LV_INDEV_TYPE_POINTER;
-        drv.read_cb = touch_read;
-        lv_indev_drv_register(&drv);
+        page_rig::lvgl_up(W, H, [] {
+            fakes::use_bounded_alloc(kMaxBlock);
+            hmi_pic_register(&s_pic);
+            qel_jpg_decode_register();
+        });
         // One round on a plain package first: what LVGL makes once stays out of the figures.
         pkgw::package p = pkgw::minimal();
         const pkgw::bytes warm = p.build();

@@ -249,4 +249,32 @@ TEST_F(HandlerDeletes, CleanSurvivesAScrollHandlerDeletingTheCleanedObject)
     EXPECT_FALSE(lv_obj_is_valid(p));
     EXPECT_EQ(lv_obj_get_child_cnt(lv_scr_act()), 0u);
 }
+
+/* Focusing a child scrolls it into view; the parent's scroll handler deletes the parent and with it the child.
+ * The focus handling stops there instead of going on with the deleted child. */
+TEST_F(HandlerDeletes, FocusSurvivesAScrollHandlerDeletingTheFocusedObject)
+{
+    static int begins;
+    begins = 0;
+    lv_obj_t *p = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(p, 50, 50);
+    lv_obj_t *child = lv_obj_create(p);
+    lv_obj_set_size(child, 20, 20);
+    lv_obj_set_pos(child, 0, 200);
+    lv_obj_update_layout(p);
+    lv_obj_add_event_cb(
+        p,
+        [](lv_event_t *e) {
+            begins++;
+            lv_obj_del(lv_event_get_current_target(e));
+        },
+        LV_EVENT_SCROLL_BEGIN, nullptr);
+    lv_group_t *g = lv_group_create();
+    lv_group_add_obj(g, lv_obj_create(lv_scr_act())); /* the first one added takes the focus */
+    lv_group_add_obj(g, child);
+    lv_group_focus_obj(child);
+    EXPECT_EQ(begins, 1);
+    EXPECT_FALSE(lv_obj_is_valid(child));
+    lv_group_del(g);
+}
 } // namespace

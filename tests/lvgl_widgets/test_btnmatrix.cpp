@@ -193,8 +193,9 @@ TEST_P(BtnmPress, PressAndReleaseByControlBits)
     lv_btnmatrix_set_btn_ctrl(m, 0, c.ctrl);
     press(40, 40);
     EXPECT_EQ(value_changed_ids(m), c.on_press) << c.name;
-    if (!(c.ctrl & (LV_BTNMATRIX_CTRL_DISABLED | LV_BTNMATRIX_CTRL_HIDDEN)))
+    if (!(c.ctrl & (LV_BTNMATRIX_CTRL_DISABLED | LV_BTNMATRIX_CTRL_HIDDEN))) {
         EXPECT_EQ(lv_btnmatrix_get_selected_btn(m), 0) << c.name;
+    }
     release();
     EXPECT_EQ(value_changed_ids(m), c.after_release) << c.name;
     EXPECT_EQ(lv_btnmatrix_has_btn_ctrl(m, 0, LV_BTNMATRIX_CTRL_CHECKED), c.checked_after) << c.name;

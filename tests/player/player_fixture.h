@@ -21,10 +21,27 @@
 #include "hmi/port/pc/pc_drv_video.h"
 #include "hmi/port/player/hmi_player.h"
 #include "soc/pc/driver/src/drv_pc_fs.h"
+#include "log/elog.h"
 #include "support/fake_audio.h"
 #include "support/fakes.h"
 #include "support/media_writer.h"
 #include "support/wait.h"
+
+/** A line of the service's log as the format of show_func_and_line() writes it. */
+inline std::string line(char level, const char *func, int num, const std::string &text)
+{
+    return std::string(1, level) + "/hmi_player" + std::string(6, ' ') + "(" + func + ":" + std::to_string(num) + ")" +
+           text;
+}
+
+/** Log lines with level, tag, function and line, without colours. */
+inline void show_func_and_line()
+{
+    elog_set_color_enabled(false);
+    for (uint8_t lvl : {ELOG_LVL_INFO, ELOG_LVL_DEBUG}) {
+        elog_set_fmt(lvl, ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_FUNC | ELOG_FMT_LINE);
+    }
+}
 
 /** A resource-id source {0xFF, 0xFF, id}. */
 struct res_src {

@@ -6,25 +6,6 @@
 #include "player/player_fixture.h"
 #include "support/log_lines.h"
 
-namespace {
-
-// The level letter, the tag column, "(function:line)" and the text: one line of the service's log.
-std::string line(char level, const char *func, int num, const std::string &text)
-{
-    return std::string(1, level) + "/hmi_player" + std::string(6, ' ') + "(" + func + ":" + std::to_string(num) + ")" +
-           text;
-}
-
-void show_func_and_line()
-{
-    elog_set_color_enabled(false);
-    for (uint8_t lvl : {ELOG_LVL_INFO, ELOG_LVL_DEBUG}) {
-        elog_set_fmt(lvl, ELOG_FMT_LVL | ELOG_FMT_TAG | ELOG_FMT_FUNC | ELOG_FMT_LINE);
-    }
-}
-
-} // namespace
-
 TEST_F(Player, APlayedFileIsPumpedOnlyAfterItsSeek)
 {
     ASSERT_EQ(hmi_player_play(HMI_PLAYER_AUDIO, "a.wav"), 0);

@@ -43,7 +43,10 @@ i32 test_invoke(c_parser_val_t *args, u8 row)
 {
     switch (row) {
         case 0:
-            hmi_uart_send(args[0].str, (u32)strlen(args[0].str));
+            // A line cut by a restart can reach here with a number instead of the text.
+            if (args[0].type == C_PARSER_TYPE_STR && args[0].str != nullptr) {
+                hmi_uart_send(args[0].str, (u32)strlen(args[0].str));
+            }
             break;
         case 1:
             c_parser_war(args[0].val);

@@ -3,6 +3,7 @@
 
 #include "hmi/wid/hmi_wid/wid_arc.h"
 #include "hmi/wid/lv_wid/lv_wid_arc.h"
+#include "support/pkg_writer_value.h"
 #include "wid_value_env.h"
 
 namespace {
@@ -11,26 +12,35 @@ using valuetest::ValueEnv;
 
 constexpr uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F;
 
-// A colour arc: ring RED, indicator GREEN, knob BLUE; the value code copies "val" into page0.bg.color.
-pkgw::record arc_rec(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h)
+// A colour arc 0..100 at 0: ring RED, indicator GREEN, knob BLUE; the value code copies "val" into
+// page0.bg.color.
+pkgw::arc_rec colour_arc(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 {
-    pkgw::record r(16, 74);
-    r.name(name).base(id).coord(x, y, w, h).put8(27, 0).put16(28, RED).put16(30, GREEN).put16(32, BLUE);
-    r.code(50, std::string("page0.bg.color=") + name + ".val;");
-    r.put16(56, 10).put16(58, 10).put16(60, 135).put16(62, 270).put8(64, 0).put8(65, 0);
-    r.put16(68, 0).put16(70, 100).put16(72, 0);
-    return r;
+    return {.name = name,
+            .id = id,
+            .x = x,
+            .y = y,
+            .w = w,
+            .h = h,
+            .color = RED,
+            .color1 = GREEN,
+            .color2 = BLUE,
+            .value_code = std::string("page0.bg.color=") + name + ".val;",
+            .val = 0};
 }
 
 class ArcType : public ValueEnv {};
 
 TEST_F(ArcType, BuiltSquareWithItsWidthsAndAngles)
 {
-    pkgw::record a = arc_rec("arc1", 1, 0, 0, 120, 80);
-    a.put16(56, 100).put16(58, 30).put16(72, 500);
-    pkgw::record b = arc_rec("arc2", 2, 80, 0, 80, 80);
-    b.put16(56, 10).put16(58, 30).put8(64, 1); // counter-clockwise
-    build({a, b});
+    pkgw::arc_rec a = colour_arc("arc1", 1, 0, 0, 120, 80);
+    a.barw = 100;
+    a.kbw = 30;
+    a.val = 500;
+    pkgw::arc_rec b = colour_arc("arc2", 2, 80, 0, 80, 80);
+    b.kbw = 30;
+    b.dir = 1; // counter-clockwise
+    build({pkgw::arc_record(a), pkgw::arc_record(b)});
     lv_obj_t *o = obj(1);
     ASSERT_NE(o, nullptr);
     lv_obj_update_layout(o);
@@ -57,7 +67,7 @@ TEST_F(ArcType, BuiltSquareWithItsWidthsAndAngles)
 
 TEST_F(ArcType, DraggingRunsTheValueCodeWithTheNewValue)
 {
-    build({arc_rec("arc1", 1, 10, 5, 80, 80)});
+    build({pkgw::arc_record(colour_arc("arc1", 1, 10, 5, 80, 80))});
     EXPECT_EQ(value_of("arc1.val"), 0);
     // Clockwise from the start (135 degrees) towards the top, radius 35 about (50, 45).
     for (int deg = 140; deg <= 270; deg += 10) {

@@ -32,6 +32,9 @@ pkgw::record sound(uint8_t type, size_t size)
         case 16:
             r.put16(56, 8).put16(58, 12).put16(60, 135).put16(62, 270).put16(70, 100).put16(72, 30);
             break;
+        case 34:
+            r.put8(49, 7).code(54, "%y-%n %w %c%s").code(43, "page0.bg.color=1;").put8(65, 1).put32(66, 3);
+            break;
         default:
             r.put8(50, 40);
             break;
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Types, BadRecords,
     ::testing::Values(std::make_pair(uint8_t{3}, size_t{49}), std::make_pair(uint8_t{4}, size_t{53}),
                       std::make_pair(uint8_t{5}, size_t{67}), std::make_pair(uint8_t{6}, size_t{51}),
-                      std::make_pair(uint8_t{7}, size_t{60}), std::make_pair(uint8_t{16}, size_t{74})),
+                      std::make_pair(uint8_t{7}, size_t{60}), std::make_pair(uint8_t{16}, size_t{74}),
+                      std::make_pair(uint8_t{34}, size_t{70})),
     [](const auto &info) { return "type" + std::to_string(info.param.first); });
 
 /* Not a check: writes the fuzz seed of fuzz_page with a page of every value widget type into
@@ -108,7 +112,7 @@ TEST(ValueSeeds, DISABLED_WriteFuzzSeeds)
     page.w = 64;
     page.h = 48;
     std::vector<pkgw::widget> widgets;
-    const std::pair<uint8_t, size_t> types[] = {{3, 49}, {4, 53}, {5, 67}, {6, 51}, {7, 60}, {16, 74}};
+    const std::pair<uint8_t, size_t> types[] = {{3, 49}, {4, 53}, {5, 67}, {6, 51}, {7, 60}, {16, 74}, {34, 70}};
     for (const auto &t : types) {
         pkgw::record r = sound(t.first, t.second);
         r.base((uint8_t)(widgets.size() + 1)).coord((int16_t)(widgets.size() * 8), 4, 30, 20);

@@ -3,6 +3,7 @@
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/lv_wid/lv_wid_slider.h"
+#include "support/pkg_writer_value.h"
 #include "wid_value_env.h"
 
 namespace {
@@ -14,21 +15,26 @@ constexpr uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F;
 // A colour bar: track RED, indicator GREEN.
 pkgw::record bar_rec(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t dir, uint8_t val)
 {
-    pkgw::record r(6, 51);
-    r.name(name).base(id).coord(x, y, w, h).put8(27, 0).put16(28, RED).put16(30, GREEN);
-    r.put8(48, dir).put8(49, 0).put8(50, val);
-    return r;
+    return pkgw::bar_record({.name = name, .id = id, .x = x, .y = y, .w = w, .h = h, .color = RED, .color2 = GREEN,
+                             .dir = dir, .val = val});
 }
 
-// A colour slider: track RED, indicator GREEN, knob BLUE; the value code copies "val" into page0.bg.color.
-pkgw::record slider_rec(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h)
+// A colour slider 0..100 at 0, full thickness: track RED, indicator GREEN, knob BLUE; the value code
+// copies "val" into page0.bg.color.
+pkgw::slider_rec colour_slider(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 {
-    pkgw::record r(5, 67);
-    r.name(name).base(id).coord(x, y, w, h).put8(27, 0).put16(28, RED).put16(30, GREEN).put16(32, BLUE);
-    r.code(50, std::string("page0.bg.color=") + name + ".val;");
-    r.put8(56, 100).put8(57, 0).put8(58, 100).put8(59, 0).put8(60, 0);
-    r.put16(61, 0).put16(63, 100).put16(65, 0);
-    return r;
+    return {.name = name,
+            .id = id,
+            .x = x,
+            .y = y,
+            .w = w,
+            .h = h,
+            .color = RED,
+            .color1 = GREEN,
+            .color2 = BLUE,
+            .value_code = std::string("page0.bg.color=") + name + ".val;",
+            .bgw = 100,
+            .val = 0};
 }
 
 class BarTypes : public ValueEnv {
@@ -77,13 +83,18 @@ TEST_F(BarTypes, BarFillsByValueAndDirection)
 
 TEST_F(BarTypes, SliderCreationBringsValuesIntoRange)
 {
-    pkgw::record s = slider_rec("sl1", 1, 10, 40, 100, 20);
-    s.put16(61, 50).put16(65, 30); // min 50, val 30
-    pkgw::record bad = slider_rec("sl2", 2, 10, 70, 100, 20);
-    bad.put8(56, 150).put8(58, 120); // bgw and size out of range: defaults
-    pkgw::record pic = slider_rec("sl3", 3, 120, 10, 20, 80);
-    pic.put8(27, 1).put8(56, 40).put8(57, 0).put8(58, 50).put8(59, 9);
-    build({s, bad, pic});
+    pkgw::slider_rec s = colour_slider("sl1", 1, 10, 40, 100, 20);
+    s.min = 50;
+    s.val = 30;
+    pkgw::slider_rec bad = colour_slider("sl2", 2, 10, 70, 100, 20);
+    bad.bgw = 150; // bgw and size out of range: defaults
+    bad.size = 120;
+    pkgw::slider_rec pic = colour_slider("sl3", 3, 120, 10, 20, 80);
+    pic.bg_type = 1;
+    pic.bgw = 40;
+    pic.size = 50;
+    pic.rad = 9;
+    build({pkgw::slider_record(s), pkgw::slider_record(bad), pkgw::slider_record(pic)});
     EXPECT_EQ(value_of("sl1.val"), 50);
     EXPECT_EQ(lv_wid_bar_get_value(obj(1)), 50);
     EXPECT_EQ(value_of("sl2.bgw"), 25);
@@ -104,9 +115,11 @@ TEST_F(BarTypes, SliderCreationBringsValuesIntoRange)
 
 TEST_F(BarTypes, SliderLooksByThicknessAndKnobSize)
 {
-    pkgw::record s = slider_rec("sl1", 1, 10, 30, 120, 40);
-    s.put8(56, 25).put8(58, 50).put16(65, 50);
-    build({s});
+    pkgw::slider_rec s = colour_slider("sl1", 1, 10, 30, 120, 40);
+    s.bgw = 25;
+    s.size = 50;
+    s.val = 50;
+    build({pkgw::slider_record(s)});
     auto f = frame();
     // Track 10 rows thick: 15 cut at top and bottom.
     EXPECT_EQ(at(f, 100, 44), 0xFFFF);
@@ -122,7 +135,7 @@ TEST_F(BarTypes, SliderLooksByThicknessAndKnobSize)
 
 TEST_F(BarTypes, DraggingRunsTheValueCodeWithTheNewValue)
 {
-    build({slider_rec("sl1", 1, 10, 40, 100, 20)});
+    build({pkgw::slider_record(colour_slider("sl1", 1, 10, 40, 100, 20))});
     drag({{10, 50}, {30, 50}, {60, 50}, {85, 50}});
     EXPECT_EQ(value_of("sl1.val"), 75);
     EXPECT_EQ(value_of("page0.bg.color"), 75);

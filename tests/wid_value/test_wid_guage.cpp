@@ -2,6 +2,7 @@
 
 #include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/lv_wid/lv_wid_needle.h"
+#include "support/pkg_writer_value.h"
 #include "wid_value_env.h"
 
 namespace {
@@ -13,11 +14,8 @@ constexpr uint16_t RED = 0xF800, GREEN = 0x07E0;
 // A 90 x 90 gauge at (0, 0) on a RED dial with a GREEN line needle 40 long, 3 wide, 5 off the centre.
 pkgw::record guage_rec(const char *name, uint8_t id, uint16_t val, uint16_t start, uint8_t rtc)
 {
-    pkgw::record r(7, 60);
-    r.name(name).base(id).coord(0, 0, 90, 90).put8(27, 0).put16(28, RED);
-    r.put8(46, 0).put16(47, 40).put16(49, 3).put16(51, 5).put16(53, GREEN);
-    r.put16(55, val).put16(57, start).put8(59, rtc);
-    return r;
+    return pkgw::guage_record({.name = name, .id = id, .bg = RED, .wid = 40, .hig = 3, .rofs = 5, .color = GREEN,
+                               .val = val, .start = start, .rtc = rtc});
 }
 
 class GuageType : public ValueEnv {};
@@ -67,7 +65,7 @@ TEST_F(GuageType, ClockHandsFollowTheReading)
 TEST_F(GuageType, PictureNeedleWithoutAPictureDrawsNothing)
 {
     pkgw::record r = guage_rec("g1", 1, 0, 0, 0);
-    r.put8(46, 1).put16(53, 77); // no picture 77
+    r.put8(46, 1).put16(53, 77); // a picture needle: no picture 77
     build({r});
     auto f = frame();
     EXPECT_EQ(at(f, 70, 45), RED);

@@ -4,6 +4,7 @@
 #include "hmi/wid/hmi_wid/wid_switch.h"
 #include "hmi/wid/lv_wid/lv_wid_check.h"
 #include "hmi/wid/lv_wid/lv_wid_switch.h"
+#include "support/pkg_writer_value.h"
 #include "wid_value_env.h"
 
 namespace {
@@ -15,21 +16,17 @@ constexpr uint16_t RED = 0xF800, GREEN = 0x07E0, BLUE = 0x001F, YELLOW = 0xFFE0;
 // A check box record: box RED, mark BLUE; its codes write 10 (unchecked) or 11 (checked) into page0.bg.color.
 pkgw::record checkbox(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h)
 {
-    pkgw::record r(3, 49);
-    r.name(name).base(id).coord(x, y, w, h).put16(27, RED).put16(29, BLUE);
-    r.code(35, "page0.bg.color=10;").code(41, "page0.bg.color=11;");
-    r.put8(47, 1).put8(48, 0);
-    return r;
+    return pkgw::checkbox_record({.name = name, .id = id, .x = x, .y = y, .w = w, .h = h, .color = RED,
+                                  .color2 = BLUE, .off_code = "page0.bg.color=10;", .on_code = "page0.bg.color=11;",
+                                  .shape = 1});
 }
 
 // A switch record: off track RED / knob GREEN, on track BLUE / knob YELLOW; codes as the check box's.
 pkgw::record switch_rec(const char *name, uint8_t id, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t size)
 {
-    pkgw::record r(4, 53);
-    r.name(name).base(id).coord(x, y, w, h).put16(27, RED).put16(29, GREEN).put16(31, BLUE).put16(33, YELLOW);
-    r.code(39, "page0.bg.color=10;").code(45, "page0.bg.color=11;");
-    r.put8(51, size).put8(52, 0);
-    return r;
+    return pkgw::switch_record({.name = name, .id = id, .x = x, .y = y, .w = w, .h = h, .color = RED,
+                                .color2 = GREEN, .on_color = BLUE, .on_color2 = YELLOW,
+                                .off_code = "page0.bg.color=10;", .on_code = "page0.bg.color=11;", .size = size});
 }
 
 class Toggle : public ValueEnv {};

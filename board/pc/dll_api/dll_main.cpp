@@ -49,7 +49,7 @@ static const char s_sd_suffix[] = "/SD";
 // "up" flags say which of the board, the display and the runtime need tearing down, so that a failed
 // start-up leaves nothing behind and the next init or destroy finds a clean state. The record lives for
 // the process (never destroyed): the refresh thread may still run while static objects are destroyed.
-typedef struct {
+typedef struct dll_state {
     std::mutex lifecycle;
     std::atomic<bool> initialised{false};
     bool board_up = false;

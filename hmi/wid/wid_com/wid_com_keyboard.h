@@ -3,7 +3,12 @@
  * Pop-up keyboards: keyboard pages opened over the current page on a widget's request (or by a page
  * switch to a keyboard page), their text handed back to the widget when confirmed.
  *
- * This build has no keyboards yet: every loader refuses.
+ * Two styles: the soft keyboards (types 27, 28, 36) built on the top layer, and the picture keyboards
+ * (types 30, 31, 32) built on the active screen. One keyboard of each style is open at a time; its state
+ * record begins with the request copy, at which the keyboard's text area's user data points. Deleting the
+ * keyboard's root object (confirm, cancel, close key, a screen change or a clean of its layer) releases the
+ * keyboard page. A target deleted while its keyboard is open is forgotten: the result then goes nowhere.
+ * Everything runs on the refresh thread under the global lock.
  */
 #pragma once
 
@@ -19,14 +24,32 @@ typedef struct {
     void (*done)(lv_obj_t *target, const char *text);
 } wid_kb_req_t;
 
-/** Open the number pad (first page of type 27). 0 / -1. */
+/** Keyboard styles. */
+enum {
+    WID_KB_STYLE_SOFT = 0,
+    WID_KB_STYLE_PIC = 1,
+};
+
+/** Open the number pad (first page of type 27). 0 / -1 (also while a soft keyboard is open). */
 int wid_com_kb_num_load(const wid_kb_req_t *req);
 /** Open the full keyboard (first page of type 28). 0 / -1. */
 int wid_com_kb_full_load(const wid_kb_req_t *req);
 /** Open the English keyboard (first page of type 36). 0 / -1. */
 int wid_com_kb_eng_load(const wid_kb_req_t *req);
-/** Open the picture keyboard on that page (types 30, 31, 32). 0 / -1. */
+/** Open the picture keyboard on that page (types 30, 31, 32). 0 / -1 (also while one is open). */
 int wid_com_kb2_load(u8 page_id, const wid_kb_req_t *req);
+
+/** The root object of the open keyboard of a style (WID_KB_STYLE_), or null. */
+lv_obj_t *wid_com_kb_root(u8 style);
+/** The text area of the open keyboard of a style, or null. */
+lv_obj_t *wid_com_kb_textarea(u8 style);
+
+/**
+ * The text-area handler of every keyboard page (user data: the page's root). READY: the text is copied,
+ * the root deleted (the keyboard released), then the request's `done` called with the copy when the
+ * request has `done` and a live target. CANCEL: the root is deleted.
+ */
+void wid_com_kb_ta_event_cb(lv_event_t *e);
 
 /** Store a keyboard result in a text of `capacity` bytes (dst holds capacity + 1): the leading whole
  *  characters that fit, in the installed encoding. */

@@ -230,8 +230,14 @@ void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
 void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en)
 {
     lv_point_t p = {0, 0};
-    for (lv_obj_t *child = obj; child; child = lv_obj_get_parent(child))
+    for (lv_obj_t *child = obj; child;) {
+        lv_obj_t *parent = lv_obj_get_parent(child);
         scroll_area_into_view(&obj->coords, child, &p, anim_en);
+        /* A scroll handler may delete obj (and so everything between it and the deleted ancestor). */
+        if (!lv_obj_is_valid(obj))
+            return;
+        child = parent;
+    }
 }
 
 bool lv_obj_is_scrolling(const lv_obj_t *obj)
