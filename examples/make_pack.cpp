@@ -21,6 +21,7 @@
 #include "make_pack_txt.h"
 #include "make_pack_value.h"
 #include "make_pack_kb.h"
+#include "make_pack_misc.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -277,6 +278,13 @@ bool parse(const std::string &path, pkgw::package *out)
             pages.back().sleep = name == "sleep";
             continue;
         }
+        if (const int m = pages.empty() ? 0 : misc_widget_line(pages.size() - 1, name, words); m != 0) {
+            if (m > 0) {
+                continue;
+            }
+            fprintf(stderr, "%s:%d: %s\n", path.c_str(), no, line.c_str());
+            return false;
+        }
         // Before the texts: "txt" is a button's label setting while a button is open.
         if (btnpack::line((int)pages.size() - 1, name, words, path, no)) {
             continue;
@@ -329,6 +337,7 @@ bool parse(const std::string &path, pkgw::package *out)
     }
     pages_make(out, pages);
     txt_desc_make(out);
+    misc_widgets_place(out);
     return btnpack::add(out);
 }
 

@@ -9,7 +9,7 @@ PKGS=(
   libsdl2-dev libx11-dev
   liblodepng-dev libqrcodegen-dev libmpg123-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
-  xvfb xdotool x11-apps imagemagick ffmpeg
+  xvfb xdotool x11-apps imagemagick ffmpeg zbar-tools
   unicode-data bzip2
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
 )

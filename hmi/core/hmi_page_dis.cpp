@@ -18,22 +18,27 @@
 #include "hmi/wid/hmi_wid/wid_btn_lock.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_guage.h"
+#include "hmi/wid/hmi_wid/wid_img.h"
 #include "hmi/wid/hmi_wid/wid_img_num.h"
 #include "hmi/wid/hmi_wid/wid_kb.h"
 #include "hmi/wid/hmi_wid/wid_kb2.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
 #include "hmi/wid/hmi_wid/wid_list.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
+#include "hmi/wid/hmi_wid/wid_qrcode.h"
 #include "hmi/wid/hmi_wid/wid_roller.h"
 #include "hmi/wid/hmi_wid/wid_rtc.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
+#include "hmi/wid/hmi_wid/wid_timer.h"
+#include "hmi/wid/hmi_wid/wid_touch.h"
 #include "hmi/wid/hmi_wid/wid_txt.h"
 #include "hmi/wid/hmi_wid/wid_txt_float.h"
 #include "hmi/wid/hmi_wid/wid_txt_num.h"
 #include "hmi/wid/hmi_wid/wid_txt_num2.h"
 #include "hmi/wid/hmi_wid/wid_txt_scroll.h"
+#include "hmi/wid/hmi_wid/wid_value.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -61,7 +66,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(bar, 51, 1),
     HMI_WID_ROW(guage, 60, 1),
     HMI_WID_ROW(chart, 75, 1),
-    HMI_WID_PENDING("qrcode", 58, 1),
+    HMI_WID_ROW(qrcode, 58, 1),
     HMI_WID_PENDING("audio", 40, 0),
     HMI_WID_PENDING("video", 60, 0),
     HMI_WID_ROW(txt, 73, 1),
@@ -71,13 +76,13 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(arc, 74, 1),
     HMI_WID_ROW(list, 73, 1),
     HMI_WID_ROW(img_num, 59, 1),
-    HMI_WID_PENDING("img", 46, 1),
+    HMI_WID_ROW(img, 46, 1),
     HMI_WID_ROW(roller, 70, 1),
-    HMI_WID_PENDING("timer", 31, 0),
-    HMI_WID_PENDING("value", 32, 0),
+    HMI_WID_ROW(timer, 31, 0),
+    HMI_WID_ROW(value, 32, 0),
     HMI_WID_EMPTY,
     HMI_WID_EMPTY,
-    HMI_WID_PENDING("touch", 39, 0),
+    HMI_WID_ROW(touch, 39, 0),
     HMI_WID_ROW(screen, 46, 0),
     HMI_WID_ROW(kb_num, 27, 0),
     HMI_WID_ROW(kb_full, 29, 0),

@@ -2,6 +2,7 @@
 // Xlib, the frame read back with XGetImage and pointer events sent with xdotool; and the host program.
 #include <gtest/gtest.h>
 #include <lodepng.h>
+#include <qrcodegen.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "support/media_avi.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_misc.h"
 #include "support/temp_root.h"
 #include "support/uart_capture.h"
 
@@ -494,6 +496,86 @@ TEST_F(E2eX11, TheHostScreenshotOfTheChartPageShowsBothTraces)
     };
     EXPECT_GT(count(0xF800), 100u) << "the red ramp";
     EXPECT_GT(count(0x07E0), 100u) << "the green square wave";
+}
+
+// A QR code on a page of the writer's package, drawn by the refresh thread on the window: every pixel of
+// the widget is a module of the exported encoder's code of the same text (level Q raised, automatic mask)
+// at the whole scale, centred; a serial line changes the text and the drawn code follows.
+TEST_F(E2eX11, TheDrawnQrCodeIsTheExportedEncodersAndFollowsASerialLine)
+{
+    constexpr int side = 90;
+    constexpr uint16_t dark = 0x0010, light = 0xFFFF;
+    pkgw::package p = pkgw::minimal();
+    p.width = W;
+    p.height = H;
+    pkgw::page_rec page;
+    page.w = W;
+    page.h = H;
+    pkgw::qrcode_rec q;
+    q.w = q.h = side;
+    q.color = light;
+    q.color2 = dark;
+    q.str = "Hello QR";
+    q.size = 64;
+    p.pages[0].widgets = {pkgw::page_record(page), pkgw::qrcode_record(q)};
+    ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
+    ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
+    ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
+    dll_page_dis_start(0);
+    auto shows_code = [&](const std::vector<uint16_t> &f, const std::string &text) {
+        std::vector<uint8_t> work(qrcodegen_BUFFER_LEN_MAX), qr(qrcodegen_BUFFER_LEN_MAX);
+        std::memcpy(work.data(), text.data(), text.size());
+        if (f.size() != (size_t)W * H ||
+            !dll_qrcodegen_encodeBinary(work.data(), text.size(), qr.data(), qrcodegen_Ecc_QUARTILE,
+                                        qrcodegen_VERSION_MIN, qrcodegen_VERSION_MAX, qrcodegen_Mask_AUTO, true)) {
+            return false;
+        }
+        const int s = dll_qrcodegen_getSize(qr.data()), scale = side / s, margin = (side - s * scale) / 2;
+        for (int y = 0; y < side; y++)
+            for (int x = 0; x < side; x++) {
+                const bool in = x >= margin && y >= margin && (x - margin) / scale < s && (y - margin) / scale < s;
+                const bool d = in && dll_qrcodegen_getModule(qr.data(), (x - margin) / scale, (y - margin) / scale);
+                if (f[(size_t)y * W + x] != (d ? dark : light)) {
+                    return false;
+                }
+            }
+        return true;
+    };
+    std::vector<uint16_t> frame;
+    ASSERT_TRUE(eventually([&] {
+        frame = rendered();
+        return shows_code(frame, "Hello QR") && window_shows(frame);
+    }));
+    const std::string line = "q0.str=\"https://example.org/a-longer-text\";\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    EXPECT_TRUE(eventually([&] { return shows_code(rendered(), "https://example.org/a-longer-text"); }));
+}
+
+// The demo's gallery page, asked for on the serial line: the host's screenshot shows the QR code, which
+// zbarimg reads back as its text, and both pictures over the page picture.
+TEST_F(E2eX11, TheHostScreenshotOfTheGalleryPageHoldsAReadableQrCode)
+{
+    if (access("/usr/bin/zbarimg", X_OK) != 0) {
+        GTEST_SKIP() << "no zbarimg";
+    }
+    std::vector<unsigned char> rgba;
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(host_screenshot("--send 'page(14);'", 1500, rgba, w, h));
+    const std::string out = root_ + "/zbar.txt";
+    ASSERT_EQ(std::system(("zbarimg --quiet --raw " + root_ + "/shot.png >" + out + " 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(read_text(out), "https://example.org/hmisim\n");
+    auto px = [&](unsigned x, unsigned y) {
+        const unsigned char *p = &rgba[((size_t)y * w + x) * 4];
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    };
+    // The window picture's squares: dark and light grey on the screen's 16 px grid (mode 1).
+    auto grey = [&](unsigned x, unsigned y) {
+        const uint32_t c = px(x, y);
+        return ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+    };
+    EXPECT_LT(grey(216, 104), 90u) << "dark square";
+    EXPECT_GT(grey(232, 104), 170u) << "light square";
+    EXPECT_LT(grey(232, 120), 90u) << "dark square";
 }
 
 // The demo's value widget page, asked for on the serial line, in the host's screenshot: the checked box's

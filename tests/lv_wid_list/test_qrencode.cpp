@@ -1,5 +1,5 @@
-// QR class: the code's modules, scale and margin against the encoder, the text buffer's limits, the logo,
-// and a draw without memory.
+// QR class: the code's modules, scale and margin against the encoder, the text buffer's limits, and a
+// draw without memory (the logo, a package picture, is tested with the QR-code type).
 #include "lv_wid_env.h"
 
 #include <qrcodegen.h>
@@ -37,39 +37,8 @@ struct Code {
     }
 };
 
-// A logo picture of one colour.
-struct Logo {
-    std::vector<uint8_t> data;
-    lv_img_dsc_t img{};
-    Logo(uint32_t w, uint32_t h, lv_color_t c) : data((size_t)w * h * 2)
-    {
-        for (size_t i = 0; i < (size_t)w * h; i++) {
-            data[i * 2] = (uint8_t)c.full;
-            data[i * 2 + 1] = (uint8_t)(c.full >> 8);
-        }
-        img.header.cf = LV_IMG_CF_TRUE_COLOR;
-        img.header.w = w;
-        img.header.h = h;
-        img.data = data.data();
-        img.data_size = (uint32_t)data.size();
-    }
-};
-
-const lv_img_dsc_t *g_logo;
-
-const void *logo_src(int16_t id)
-{
-    return id == 7 ? g_logo : nullptr;
-}
-
 class Qr : public WidEnv {
   protected:
-    void TearDown() override
-    {
-        lv_wid_qrencode_set_src_cb(nullptr);
-        g_logo = nullptr;
-        WidEnv::TearDown();
-    }
     /* A size x size object at (10, 10) showing text with capacity cap. */
     lv_obj_t *make(lv_coord_t size, const std::string &text, uint16_t cap = 1000)
     {
@@ -169,31 +138,6 @@ TEST_F(Qr, EmptyTextLeavesTheBackground)
     lv_wid_qrencode_set_capacity(q, 10);
     refresh();
     expect_code(q, Code(""), 0, 0);
-}
-
-TEST_F(Qr, LogoIsCentredOverTheCodeWhenItFits)
-{
-    Logo small(30, 30, lv_color_make(255, 0, 0)), big(120, 120, lv_color_make(255, 0, 0));
-    lv_wid_qrencode_set_src_cb(logo_src);
-    lv_obj_t *q = make(100, "0123456789");
-    lv_wid_qrencode_set_logo_id(q, 7);
-    lv_wid_qrencode_set_logo_show(q, 1);
-    g_logo = &small.img;
-    refresh();
-    const uint16_t red = rgb(255, 0, 0);
-    for (lv_coord_t y = 0; y < 100; y++)
-        for (lv_coord_t x = 0; x < 100; x++) {
-            bool in = x >= 35 && x <= 64 && y >= 35 && y <= 64;
-            ASSERT_EQ(px((lv_coord_t)(10 + x), (lv_coord_t)(10 + y)) == red, in) << x << "," << y;
-        }
-    g_logo = &big.img;
-    refresh();
-    expect_code(q, Code("0123456789"), 4, 8);
-    // Hidden, or an id without a picture: the code alone.
-    g_logo = &small.img;
-    lv_wid_qrencode_set_logo_id(q, 8);
-    refresh();
-    expect_code(q, Code("0123456789"), 4, 8);
 }
 
 TEST_F(Qr, EncoderBlocksMissingLogAndDrawNothing)

@@ -138,8 +138,8 @@ TEST_F(PageDis, TheWalkerYieldsEachRecordOfItsBlockAndStopsAtAnOverrun)
 TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
 {
     pkgw::package p = package();
-    p.pages.push_back(page_of(page_rec("p0"), {{.type = 25, .attr = pkgw::bytes(39, 0)},
-                                               {.type = 25, .attr = pkgw::bytes(39, 0)},
+    p.pages.push_back(page_of(page_rec("p0"), {{.type = 10, .attr = pkgw::bytes(40, 0)},
+                                               {.type = 10, .attr = pkgw::bytes(40, 0)},
                                                pkgw::page_record(page_rec("after"))}));
     ASSERT_EQ(load(p), 0);
     log_lines::capture log;
@@ -152,8 +152,8 @@ TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
     EXPECT_EQ(cur->wid_obj[2], nullptr);
     EXPECT_NE(cur->wid_obj[3], nullptr);
     size_t n = 0;
-    for (size_t at = log.text().find("\"touch\""); at != std::string::npos;
-         at = log.text().find("\"touch\"", at + 1)) {
+    for (size_t at = log.text().find("\"audio\""); at != std::string::npos;
+         at = log.text().find("\"audio\"", at + 1)) {
         n++;
     }
     EXPECT_EQ(n, 1u) << log.text();

@@ -3,6 +3,8 @@
 
 #include <qrcodegen.h>
 
+#include "hmi/wid/wid_com/wid_com_util.h"
+
 #define LOG_TAG "lv_wid_qrencode"
 #include "log/elog.h"
 
@@ -26,9 +28,6 @@ const lv_obj_class_t lv_wid_qrencode_class = {
     .group_def = LV_OBJ_CLASS_GROUP_DEF_TRUE,
     .instance_size = sizeof(lv_wid_qrencode_t),
 };
-
-/** The class's state: how logo ids become sources. */
-static lv_wid_qrencode_src_cb_t s_qr_src_cb;
 
 static lv_wid_qrencode_t *_qr_of(lv_obj_t *obj)
 {
@@ -132,11 +131,6 @@ void lv_wid_qrencode_set_logo_id(lv_obj_t *obj, i16 id)
     }
 }
 
-void lv_wid_qrencode_set_src_cb(lv_wid_qrencode_src_cb_t cb)
-{
-    s_qr_src_cb = cb;
-}
-
 static void lv_wid_qrencode_event(const lv_obj_class_t *, lv_event_t *e)
 {
     if (lv_obj_event_base(MY_CLASS, e) != LV_RES_OK || lv_event_get_code(e) != LV_EVENT_DRAW_MAIN) {
@@ -215,10 +209,10 @@ static void _qr_draw_modules(lv_obj_t *obj, const u8 *qr, const lv_area_t *clip)
 static void _qr_draw_logo(lv_obj_t *obj, const lv_area_t *clip)
 {
     const lv_wid_qrencode_t *q = (const lv_wid_qrencode_t *)obj;
-    if (q->logo_show != 1 || s_qr_src_cb == NULL) {
+    if (q->logo_show != 1) {
         return;
     }
-    const void *src = s_qr_src_cb((i16)q->logo_id);
+    const void *src = wid_com_pic_src((i16)q->logo_id);
     lv_img_header_t header;
     if (src == NULL || lv_img_decoder_get_info(src, &header) != LV_RES_OK) {
         return;

@@ -23,9 +23,6 @@ typedef struct {
     u16 logo_id;     /**< package picture id of the logo */
 } lv_wid_qrencode_t;
 
-/** How a logo's picture id becomes an image source; null: no such picture. */
-typedef const void *(*lv_wid_qrencode_src_cb_t)(i16 id);
-
 extern const lv_obj_class_t lv_wid_qrencode_class;
 
 /** A QR object on parent, without text; null without memory. */
@@ -34,9 +31,9 @@ lv_obj_t *lv_wid_qrencode_create(lv_obj_t *parent);
 void lv_wid_qrencode_set_capacity(lv_obj_t *obj, u16 n);
 /** Copy len bytes (cut to the capacity) as the text; nothing without a buffer or for len 0. */
 void lv_wid_qrencode_set_data(lv_obj_t *obj, const u8 *data, u16 len);
+/** Colour of the dark modules. */
 void lv_wid_qrencode_set_dark_color(lv_obj_t *obj, lv_color_t c);
 /** 1: draw the logo picture over the code. */
 void lv_wid_qrencode_set_logo_show(lv_obj_t *obj, u8 on);
+/** Package picture id of the logo (found through the picture-source table at every draw). */
 void lv_wid_qrencode_set_logo_id(lv_obj_t *obj, i16 id);
-/** Set how logo ids are found (for every QR object); null: no logos. */
-void lv_wid_qrencode_set_src_cb(lv_wid_qrencode_src_cb_t cb);
