@@ -13,14 +13,17 @@
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
 #include "hmi/wid/hmi_wid/wid_arc.h"
+#include "hmi/wid/hmi_wid/wid_audio.h"
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_checkbox.h"
 #include "hmi/wid/hmi_wid/wid_guage.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
+#include "hmi/wid/hmi_wid/wid_gif.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_screen.h"
 #include "hmi/wid/hmi_wid/wid_slider.h"
 #include "hmi/wid/hmi_wid/wid_switch.h"
+#include "hmi/wid/hmi_wid/wid_video.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -49,8 +52,8 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(guage, 60, 1),
     HMI_WID_ROW(chart, 75, 1),
     HMI_WID_PENDING("qrcode", 58, 1),
-    HMI_WID_PENDING("audio", 40, 0),
-    HMI_WID_PENDING("video", 60, 0),
+    HMI_WID_ROW(audio, 40, 0),
+    HMI_WID_ROW(video, 60, 0),
     HMI_WID_PENDING("txt", 73, 1),
     HMI_WID_PENDING("txt_scroll", 76, 1),
     HMI_WID_PENDING("txt_num", 64, 1),
@@ -74,7 +77,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_PENDING("kb_full2", 37, 0),
     HMI_WID_EMPTY,
     HMI_WID_PENDING("rtc", 70, 1),
-    HMI_WID_PENDING("gif", 55, 0),
+    HMI_WID_ROW(gif, 55, 0),
     HMI_WID_PENDING("kb_eng", 27, 0),
 };
 

@@ -46,7 +46,7 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         {"page", 71, 1, true},      {"btn", 84, 1, false},       {"btn_lock", 74, 1, false},
         {"checkbox", 49, 1, true},  {"switch", 53, 1, true},     {"slider", 67, 1, true},
         {"bar", 51, 1, true},      {"guage", 60, 1, true},     {"chart", 75, 1, true},
-        {"qrcode", 58, 1, false},   {"audio", 40, 0, false},     {"video", 60, 0, false},
+        {"qrcode", 58, 1, false},   {"audio", 40, 0, true},      {"video", 60, 0, true},
         {"txt", 73, 1, false},      {"txt_scroll", 76, 1, false}, {"txt_num", 64, 1, false},
         {"txt_float", 63, 1, false}, {"arc", 74, 1, true},      {"list", 73, 1, false},
         {"img_num", 59, 1, false},  {"img", 46, 1, false},       {"roller", 70, 1, false},
@@ -54,7 +54,7 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         {nullptr, 0, 0, false},     {"touch", 39, 0, false},     {"screen", 46, 0, true},
         {"kb_num", 27, 0, false},   {"kb_full", 29, 0, false},   {"txt_num2", 71, 1, false},
         {"kb_num2", 33, 0, false},  {"kb_eng2", 37, 0, false},   {"kb_full2", 37, 0, false},
-        {nullptr, 0, 0, false},     {"rtc", 70, 1, false},       {"gif", 55, 0, false},
+        {nullptr, 0, 0, false},     {"rtc", 70, 1, false},       {"gif", 55, 0, true},
         {"kb_eng", 27, 0, false},
     };
     const hmi_wid_type_t *tab = nullptr;
