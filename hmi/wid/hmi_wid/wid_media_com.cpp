@@ -61,7 +61,7 @@ static int _media_file_head(const wid_media_kind_t *kind, const char *name, u8 h
     std::memcpy(path, kind->folder, flen);
     std::memcpy(path + flen, name, nlen + 1);
     void *file = nullptr;
-    const int opened = hmi_fs_open(&file, path, 0);
+    const int opened = hmi_fs_open(&file, path, HMI_FS_MODE_READ);
     lv_mem_free(path);
     if (opened != 0 || file == nullptr) {
         return WID_MEDIA_SRC_MISSING;
