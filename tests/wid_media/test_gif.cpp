@@ -1,6 +1,7 @@
 // The frame reader and the animation class on the fake clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "components/utilities/mem/qel_mem.h"
@@ -345,6 +346,40 @@ TEST_F(Gif, DeletingTheObjectGivesThePoolBack)
     lv_img_cache_invalidate_src(nullptr);
     _lv_mem_buf_free_all();
     EXPECT_NEAR((double)qel_mem_get_remain_size(), (double)before, 1024.0);
+}
+
+} // namespace
+
+namespace {
+
+/* Not a check: writes the seeds of fuzz_gif (width and height, then the animation's data) into
+ * $GIF_SEEDS (run with --gtest_also_run_disabled_tests). */
+TEST(GifSeeds, DISABLED_WriteFuzzSeeds)
+{
+    const char *dir = std::getenv("GIF_SEEDS");
+    ASSERT_NE(dir, nullptr);
+    const size_t n = (size_t)GW * GH;
+    pkgw::gif_frame a = solid('g', 30);
+    a.alpha.assign(n, 0);
+    for (size_t i = 0; i < n; i += 3) {
+        a.alpha[i] = 255;
+    }
+    pkgw::gif_frame b = solid('b', 10, 0);
+    b.alpha.assign(n, 90);
+    const struct {
+        const char *name;
+        std::vector<pkgw::gif_frame> frames;
+    } seeds[] = {{"opaque", {solid('r', 20), solid('g', 40, 0)}}, {"alpha", {a, b}}};
+    for (const auto &s : seeds) {
+        const pkgw::res r = pkgw::gif(1, GW, GH, s.frames);
+        pkgw::bytes f(4 + r.data.size());
+        f[0] = GW & 0xFF;
+        f[1] = GW >> 8;
+        f[2] = GH & 0xFF;
+        f[3] = GH >> 8;
+        std::copy(r.data.begin(), r.data.end(), f.begin() + 4);
+        ASSERT_TRUE(pkgw::write_file(std::string(dir) + "/" + s.name, f));
+    }
 }
 
 } // namespace
