@@ -75,12 +75,11 @@ audio sound(int16_t id, const bytes &data, std::optional<uint16_t> seconds)
     return {.id = id, .type = 0, .data = out};
 }
 
-res video(int16_t id, const aviw::movie &m, uint16_t seconds)
+res video(int16_t id, uint16_t w, uint16_t h, uint16_t seconds, const bytes &avi)
 {
-    bytes out = mediaw::media_head(0, (uint16_t)m.w, (uint16_t)m.h, seconds);
-    const bytes avi = aviw::avi(m);
+    bytes out = mediaw::media_head(0, w, h, seconds);
     out.insert(out.end(), avi.begin(), avi.end());
-    return {.id = id, .type = 0, .width = (uint16_t)m.w, .height = (uint16_t)m.h, .data = out};
+    return {.id = id, .type = 0, .width = w, .height = h, .data = out};
 }
 
 bytes gif_frame_bytes(uint16_t w, uint16_t h, const gif_frame &f)

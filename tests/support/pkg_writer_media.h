@@ -3,7 +3,7 @@
  * Test support: records of the sound, video and animation widgets and the media they play.
  *
  *   p.sounds.push_back(pkgw::sound(3, wav_bytes, 20));             // a 12-byte head saying 20 s in front
- *   p.videos.push_back(pkgw::video(2, movie, 10));                  // the 32-byte media head, then the AVI
+ *   p.videos.push_back(pkgw::video(2, 32, 16, 10, aviw::avi(m)));  // the 32-byte media head, then the AVI
  *   p.gifs.push_back(pkgw::gif(1, 16, 8, {{.rgb = red}, {.rgb = blue, .delay = 40}}));
  *   w.push_back(pkgw::audio_record({.num = 3, .play = 1}));
  *
@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "support/media_avi.h"
 #include "support/pkg_writer.h"
 
 namespace pkgw {
@@ -74,8 +73,8 @@ widget gif_record(const gif_rec &r);
 bytes sound_head(uint16_t seconds);
 /** A sound resource: the data, with a 12-byte head in front when `seconds` is given. */
 audio sound(int16_t id, const bytes &data, std::optional<uint16_t> seconds = std::nullopt);
-/** A video resource: the 32-byte media head (direction 0, the movie's size, `seconds`), then the AVI. */
-res video(int16_t id, const aviw::movie &m, uint16_t seconds);
+/** A video resource of w x h: the 32-byte media head (direction 0, the size, `seconds`), then the AVI. */
+res video(int16_t id, uint16_t w, uint16_t h, uint16_t seconds, const bytes &avi);
 
 /** One frame of an animation; every head field may be given instead of the one made. */
 struct gif_frame {

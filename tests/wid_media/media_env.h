@@ -13,6 +13,7 @@
 #include "components/utilities/qel_fs.h"
 #include "hmi/port/pc/pc_drv_fs.h"
 #include "soc/pc/driver/src/drv_pc_fs.h"
+#include "support/media_avi.h"
 #include "support/media_writer.h"
 
 #include "hmi/port/hmi_audio.h"

@@ -30,7 +30,7 @@ pkgw::package media_package(pkgw::package p)
     m.w = 32;
     m.h = 16;
     m.frames = 1;
-    p.videos = {pkgw::video(2, m, 3)};
+    p.videos = {pkgw::video(2, 32, 16, 3, aviw::avi(m))};
     p.sounds = {pkgw::sound(1, pkgw::bytes(40, 7), 2)};
     pkgw::gif_frame f{.rgb = pkgw::rgb_fill(16, 8, 0, 0, 255), .delay = 20};
     pkgw::gif_frame a = f;

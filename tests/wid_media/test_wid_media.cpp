@@ -29,7 +29,7 @@ pkgw::res video2(uint16_t w = 64, uint16_t h = 32)
     m.w = w;
     m.h = h;
     m.frames = 1;
-    return pkgw::video(2, m, 9);
+    return pkgw::video(2, (uint16_t)w, (uint16_t)h, 9, aviw::avi(m));
 }
 
 class WidMedia : public mediatest::MediaEnv {
