@@ -4,10 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "support/media_writer.h"
 #include "support/pkg_writer_media.h"
@@ -28,25 +24,6 @@ pkgw::audio tone2()
         pcm[2 * i + 1] = (uint8_t)((uint16_t)s >> 8);
     }
     return {.id = 2, .type = 0, .data = mediaw::wav({.channels = 1, .rate = rate}, pcm)};
-}
-
-// A small MJPEG AVI with a short tone at its start, by ffmpeg; empty when it failed.
-pkgw::bytes clip(const char *pattern, unsigned hz)
-{
-    const std::string out = (std::filesystem::temp_directory_path() / "hmisim_demo_clip.avi").string();
-    char cmd[1024];
-    std::snprintf(cmd, sizeof(cmd),
-                  "ffmpeg -nostdin -v error -y -f lavfi -i %s=size=%ux%u:rate=5:duration=%u -f lavfi "
-                  "-i sine=frequency=%u:sample_rate=8000:duration=0.25 -map 0:v -map 1:a -c:v mjpeg "
-                  "-pix_fmt yuvj420p -q:v 20 -c:a pcm_s16le -ac 1 '%s'",
-                  pattern, kVideoW, kVideoH, (unsigned)kVideoSeconds, hz, out.c_str());
-    pkgw::bytes b;
-    if (std::system(cmd) == 0) {
-        std::ifstream f(out, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
-    std::remove(out.c_str());
-    return b;
 }
 
 // Animation 1: a disc going round the frame, opaque inside and fading out at its rim; four frames.
@@ -90,8 +67,8 @@ bool media_page_add(pkgw::package &p, const std::string &root)
     if (pg == nullptr) {
         return true;
     }
-    const pkgw::bytes bars = clip("testsrc2", 660);
-    const pkgw::bytes rings = clip("smptebars", 330);
+    const pkgw::bytes bars = mediaw::avi_clip(kVideoW, kVideoH, 5, kVideoSeconds, "testsrc2", 660);
+    const pkgw::bytes rings = mediaw::avi_clip(kVideoW, kVideoH, 5, kVideoSeconds, "smptebars", 330);
     if (bars.empty() || rings.empty()) {
         fprintf(stderr, "the demo videos cannot be made (ffmpeg)\n");
         return false;
