@@ -65,6 +65,23 @@ void class_play(void)
     _lv_mem_buf_free_all();
 }
 
+void run_once(const uint8_t *data, size_t size)
+{
+    pkgw::package p = pkgw::minimal();
+    const uint16_t w = (uint16_t)(data[0] | data[1] << 8);
+    const uint16_t h = (uint16_t)(data[2] | data[3] << 8);
+    p.gifs.push_back({.id = 1, .type = 0, .width = w, .height = h, .data = pkgw::bytes(data + 4, data + size)});
+    fakes::mem_flash_install(p.build());
+    if (hmi_file_init("fuzz.zq") == 0) {
+        reader_walk();
+        // Large animations stay with the reader: the object's buffer is w x h x 3 bytes.
+        if ((u32)w * h <= 256u * 256u) {
+            class_play();
+        }
+    }
+    hmi_file_deinit();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -85,20 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 4) {
         return 0;
     }
-    pkgw::package p = pkgw::minimal();
-    const uint16_t w = (uint16_t)(data[0] | data[1] << 8);
-    const uint16_t h = (uint16_t)(data[2] | data[3] << 8);
-    p.gifs.push_back({.id = 1, .type = 0, .width = w, .height = h, .data = pkgw::bytes(data + 4, data + size)});
+    // What LVGL makes once (the image cache, the theme's first use) stays out of the figures.
+    static bool warm = (run_once(data, size), true);
+    (void)warm;
     const u32 blocks_before = qel_mem_get_block_count();
-    fakes::mem_flash_install(p.build());
-    if (hmi_file_init("fuzz.zq") == 0) {
-        reader_walk();
-        // Large animations stay with the reader: the object's buffer is w x h x 3 bytes.
-        if ((u32)w * h <= 256u * 256u) {
-            class_play();
-        }
-    }
-    hmi_file_deinit();
+    run_once(data, size);
     if (qel_mem_get_block_count() != blocks_before) {
         __builtin_trap();
     }
