@@ -151,11 +151,11 @@ TEST_F(WidMedia, ReadsRefreshPlayAndTimeButNotNum)
     audio_fake.cur = 33;
     EXPECT_EQ(value_of("a0.num"), 3);
     wid_audio_t *a = (wid_audio_t *)lv_obj_get_user_data(obj(1));
-    EXPECT_EQ(a->play, 1);
-    EXPECT_EQ(a->time, 2);
+    EXPECT_EQ(a->pri.play, 1);
+    EXPECT_EQ(a->pri.time, 2);
     EXPECT_EQ(value_of("a0.loop"), 0);
-    EXPECT_EQ(a->play, 2);
-    EXPECT_EQ(a->time, 33);
+    EXPECT_EQ(a->pri.play, 2);
+    EXPECT_EQ(a->pri.time, 33);
 }
 
 TEST_F(WidMedia, ANewSoundSourceStopsTheOldAndWaitsForPlay)
@@ -237,9 +237,9 @@ TEST_F(WidMedia, AnimationEndRunsTheEndCode)
 TEST_F(WidMedia, SlotsTakeANullObject)
 {
     wid_audio_t a{};
-    a.play = 7;
+    a.pri.play = 7;
     wid_audio_start(&a, nullptr);
-    EXPECT_EQ(a.play, 0);
+    EXPECT_EQ(a.pri.play, 0);
     wid_gif_t g{};
     g.speed = 3;
     wid_gif_start(&g, nullptr);

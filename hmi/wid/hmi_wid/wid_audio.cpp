@@ -10,26 +10,25 @@
 #include "hmi/wid/hmi_wid/wid_media_com.h"
 #include "hmi/wid/lv_wid/lv_wid_audio.h"
 
-#define AUDIO_PRI(f) (u16)(offsetof(wid_audio_t, f) - offsetof(wid_audio_t, from))
+#define MEDIA_PRI(f) (u16)offsetof(wid_media_pri_t, f)
 
 static i32 _wid_audio_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
 static void __wid_audio_pri_var_set(lv_obj_t *obj, void *group, void *changed_field);
 
-static const wid_attr_dsc_t s_audio_num_tab[] = {
-    {0, WID_ATTR_U32, "num", AUDIO_PRI(src), 0, 0, 0},
-};
-static const wid_attr_dsc_t s_audio_path_tab[] = {
-    {0, WID_ATTR_STR, "path", AUDIO_PRI(src), 0, 0, 0},
+/** The source: `num` with from 0, `path` with from 1. */
+static const wid_attr_dsc_t s_audio_src_tab[] = {
+    {0, WID_ATTR_U32, "num", MEDIA_PRI(src), 0, 0, 0},
+    {0, WID_ATTR_STR, "path", MEDIA_PRI(src), 0, 0, 0},
 };
 static const wid_attr_dsc_t s_audio_pri_tab[] = {
-    {1, WID_ATTR_U8, "from", AUDIO_PRI(from), 0, 0, 1},    {0, WID_ATTR_U8, "play", AUDIO_PRI(play), 0, 0, 2},
-    {0, WID_ATTR_U8, "loop", AUDIO_PRI(loop), 0, 0, 1},    {0, WID_ATTR_U16, "time", AUDIO_PRI(time), 0, 0, 65535},
-    {1, WID_ATTR_U16, "atime", AUDIO_PRI(atime), 0, 0, 65535},
+    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},    {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},
+    {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},    {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535},
+    {1, WID_ATTR_U16, "atime", MEDIA_PRI(atime), 0, 0, 65535},
 };
 
 static const wid_attr_group_t s_audio_groups[] = {
     {"", offsetof(wid_audio_t, base), wid_com_base_find, wid_com_base_apply},
-    {"", offsetof(wid_audio_t, from), _wid_audio_pri_find, __wid_audio_pri_var_set},
+    {"", offsetof(wid_audio_t, pri), _wid_audio_pri_find, __wid_audio_pri_var_set},
 };
 
 static i64 _audio_res_size(i16 id)
@@ -43,36 +42,25 @@ static const wid_media_kind_t s_audio_kind = {
     hmi_audio_stop,    _audio_res_size, hmi_file_audio_read,
 };
 
-static const wid_media_obj_ops_t s_audio_obj_ops = {lv_wid_audio_get_state, lv_wid_audio_get_cur_time,
-                                                    lv_wid_audio_get_src};
-
-static wid_audio_t *_audio_of_pri(void *group)
-{
-    return (wid_audio_t *)((u8 *)group - offsetof(wid_audio_t, from));
-}
+static const wid_media_obj_ops_t s_audio_obj_ops = {
+    lv_wid_audio_get_state, lv_wid_audio_get_cur_time, lv_wid_audio_get_src,
+    lv_wid_audio_play,      lv_wid_audio_seek,         lv_wid_audio_set_loop,
+};
 
 static i32 _wid_audio_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
 {
-    wid_audio_t *a = _audio_of_pri(group);
-    const bool file = a->from == 1;
-    if (wid_com_attr_find(file ? s_audio_path_tab : s_audio_num_tab, 1, group, name, ref) == 0) {
-        return 0;
-    }
-    if (wid_com_attr_find(s_audio_pri_tab, WID_TAB_LEN(s_audio_pri_tab), group, name, ref) != 0) {
-        return -1;
-    }
-    wid_media_refresh(obj, &s_audio_obj_ops, &a->play, &a->time);
-    return 0;
+    return wid_media_pri_find(s_audio_src_tab, s_audio_pri_tab, WID_TAB_LEN(s_audio_pri_tab), &s_audio_obj_ops,
+                              (wid_media_pri_t *)group, obj, name, ref);
 }
 
 // A changed source: the previous one stops first (so another widget's sound plays on), the new one
 // waits for `play`.
-static void _audio_src_apply(lv_obj_t *obj, wid_audio_t *a, bool start)
+static void _audio_src_apply(lv_obj_t *obj, wid_media_pri_t *pri, bool start)
 {
     u8 head[WID_MEDIA_HEAD_LEN];
     char rec[4];
     const hmi_media_src_t *src = nullptr;
-    const int r = wid_media_src_resolve(&s_audio_kind, a->from, &a->src, head, rec, &src);
+    const int r = wid_media_src_resolve(&s_audio_kind, pri->from, &pri->src, head, rec, &src);
     if (r == WID_MEDIA_SRC_KEEP) {
         return;
     }
@@ -80,36 +68,13 @@ static void _audio_src_apply(lv_obj_t *obj, wid_audio_t *a, bool start)
         lv_wid_audio_play(obj, HMI_MEDIA_STATE_STOP);
     }
     if (r != WID_MEDIA_SRC_HEAD) {
-        a->atime = 0;
+        pri->atime = 0;
         lv_wid_audio_set_src(obj, r == WID_MEDIA_SRC_MISSING ? src : nullptr);
         return;
     }
-    a->atime = wid_media_head_seconds(head);
+    pri->atime = wid_media_head_seconds(head);
     lv_wid_audio_set_src(obj, src);
-    if (start) {
-        lv_wid_audio_play(obj, a->play);
-        lv_wid_audio_seek(obj, a->time);
-    } else {
-        a->time = 0;
-        lv_wid_audio_seek(obj, 0);
-    }
-    lv_wid_audio_set_loop(obj, a->loop);
-}
-
-// `play` written: a play of a source that was stopped starts at 0, else at `time` (after a pause the
-// service resumes where it stopped).
-static void _audio_play_apply(lv_obj_t *obj, wid_audio_t *a)
-{
-    const u8 before = lv_wid_audio_get_state(obj);
-    lv_wid_audio_play(obj, a->play);
-    if (a->play != HMI_MEDIA_STATE_PLAY) {
-        return;
-    }
-    if (before == HMI_MEDIA_STATE_STOP) {
-        a->time = 0;
-    }
-    lv_wid_audio_seek(obj, a->time);
-    lv_wid_audio_set_loop(obj, a->loop);
+    wid_media_src_play(obj, &s_audio_obj_ops, pri, start, false);
 }
 
 static void __wid_audio_pri_var_set(lv_obj_t *obj, void *group, void *changed_field)
@@ -117,19 +82,15 @@ static void __wid_audio_pri_var_set(lv_obj_t *obj, void *group, void *changed_fi
     if (group == nullptr) {
         return;
     }
-    wid_audio_t *a = _audio_of_pri(group);
+    wid_media_pri_t *pri = (wid_media_pri_t *)group;
     wid_com_attr_clamp(s_audio_pri_tab, WID_TAB_LEN(s_audio_pri_tab), group);
     if (obj == nullptr) {
         return;
     }
-    if (changed_field == nullptr || changed_field == &a->src) {
-        _audio_src_apply(obj, a, changed_field == nullptr);
-    } else if (changed_field == &a->play) {
-        _audio_play_apply(obj, a);
-    } else if (changed_field == &a->time) {
-        lv_wid_audio_seek(obj, a->time);
-    } else if (changed_field == &a->loop) {
-        lv_wid_audio_set_loop(obj, a->loop);
+    if (changed_field == nullptr || changed_field == &pri->src) {
+        _audio_src_apply(obj, pri, changed_field == nullptr);
+    } else {
+        wid_media_field_apply(obj, &s_audio_obj_ops, pri, changed_field);
     }
 }
 
@@ -138,7 +99,7 @@ void *wid_audio_attr_init(void *attr, int flag)
     (void)flag;
     wid_audio_t *a = static_cast<wid_audio_t *>(attr);
     if (a != nullptr) {
-        wid_media_path_init(a->from, &a->src);
+        wid_media_path_init(a->pri.from, &a->pri.src);
     }
     return attr;
 }
@@ -166,7 +127,7 @@ void wid_audio_attr_free(void *attr, lv_obj_t *obj)
         lv_wid_audio_play(obj, HMI_MEDIA_STATE_STOP);
     }
     if (a != nullptr) {
-        wid_media_path_free(a->from, &a->src);
+        wid_media_path_free(a->pri.from, &a->pri.src);
     }
 }
 
@@ -184,7 +145,7 @@ void wid_audio_start(void *attr, lv_obj_t *obj)
 {
     wid_audio_t *a = static_cast<wid_audio_t *>(attr);
     if (a != nullptr) {
-        __wid_audio_pri_var_set(obj, &a->from, nullptr);
+        __wid_audio_pri_var_set(obj, &a->pri, nullptr);
     }
 }
 

@@ -19,16 +19,22 @@ typedef union __attribute__((packed)) {
 } wid_media_src_t;
 static_assert(sizeof(wid_media_src_t) == 8, "media source field");
 
-/** The sound widget's record (package layout). */
+/** The private group of the sound and the video widget (package layout). */
 typedef struct __attribute__((packed)) {
-    wid_base_attr_t base;
-    wid_event_t end_evnt; /**< attach kind 5 */
-    u8 from;              /**< 0 resource `num`, 1 file `path` */
+    u8 from; /**< 0 resource `num`, 1 file `path` */
     wid_media_src_t src;
     u8 play;   /**< 0 stop, 1 play, 2 pause */
     u8 loop;   /**< 1: start again at the end */
     u16 time;  /**< seconds: written a seek target, read the position */
     u16 atime; /**< length in seconds, from the media head */
+} wid_media_pri_t;
+static_assert(sizeof(wid_media_pri_t) == 15, "media private group");
+
+/** The sound widget's record (package layout). */
+typedef struct __attribute__((packed)) {
+    wid_base_attr_t base;
+    wid_event_t end_evnt; /**< attach kind 5 */
+    wid_media_pri_t pri;
 } wid_audio_t;
 static_assert(sizeof(wid_audio_t) == 40, "audio record");
 

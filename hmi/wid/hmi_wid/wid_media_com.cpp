@@ -35,13 +35,66 @@ void wid_media_path_free(u8 from, wid_media_src_t *src)
     wid_com_str_put(&src->path, nullptr);
 }
 
-void wid_media_refresh(lv_obj_t *obj, const wid_media_obj_ops_t *ops, u8 *play, void *time)
+// When obj has a source: play := its state, time := 0 when stopped, else the current position.
+static void _media_refresh(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri)
 {
     if (obj == nullptr || ops->get_src(obj) == nullptr) {
         return;
     }
-    *play = ops->get_state(obj);
-    wid_wr_u16(time, *play == HMI_MEDIA_STATE_STOP ? 0 : (u16)ops->get_cur_time(obj));
+    pri->play = ops->get_state(obj);
+    pri->time = pri->play == HMI_MEDIA_STATE_STOP ? 0 : (u16)ops->get_cur_time(obj);
+}
+
+i32 wid_media_pri_find(const wid_attr_dsc_t *num_path_tab, const wid_attr_dsc_t *tab, u16 count,
+                       const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, lv_obj_t *obj, const char *name,
+                       wid_var_ref_t *ref)
+{
+    if (wid_com_attr_find(&num_path_tab[pri->from == 1 ? 1 : 0], 1, pri, name, ref) == 0) {
+        return 0;
+    }
+    if (wid_com_attr_find(tab, count, pri, name, ref) != 0) {
+        return -1;
+    }
+    _media_refresh(obj, ops, pri);
+    return 0;
+}
+
+void wid_media_field_apply(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri,
+                           const void *changed_field)
+{
+    if (changed_field == &pri->time) {
+        ops->seek(obj, pri->time);
+    } else if (changed_field == &pri->loop) {
+        ops->set_loop(obj, pri->loop);
+    } else if (changed_field == &pri->play) {
+        // The state before this request: the service may take the play at once.
+        const u8 before = ops->get_state(obj);
+        ops->play(obj, pri->play);
+        if (pri->play != HMI_MEDIA_STATE_PLAY) {
+            return;
+        }
+        if (before == HMI_MEDIA_STATE_STOP) {
+            pri->time = 0;
+        }
+        ops->seek(obj, pri->time);
+        ops->set_loop(obj, pri->loop);
+    }
+}
+
+void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start,
+                        bool play_new)
+{
+    if (start) {
+        ops->play(obj, pri->play);
+        ops->seek(obj, pri->time);
+    } else {
+        if (play_new) {
+            ops->play(obj, pri->play);
+        }
+        pri->time = 0;
+        ops->seek(obj, 0);
+    }
+    ops->set_loop(obj, pri->loop);
 }
 
 u16 wid_media_head_seconds(const u8 head[WID_MEDIA_HEAD_LEN])

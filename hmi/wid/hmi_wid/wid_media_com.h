@@ -32,20 +32,35 @@ enum {
     WID_MEDIA_SRC_KEEP = 3,     /**< nothing changes (unknown id: the kind stopped; short or failed read) */
 };
 
-/** The sound and video sources and the state getters of a type. */
+/** The class operations of a type. */
 typedef struct {
     u8 (*get_state)(lv_obj_t *obj);
     u32 (*get_cur_time)(lv_obj_t *obj);
     const hmi_media_src_t *(*get_src)(lv_obj_t *obj);
+    void (*play)(lv_obj_t *obj, u8 mode);
+    void (*seek)(lv_obj_t *obj, u32 seconds);
+    void (*set_loop)(lv_obj_t *obj, u8 on);
 } wid_media_obj_ops_t;
+
+/** The private finder: `num` or `path` (by `from`) without a refresh, else a row of `tab`, with `play` and
+ *  `time` refreshed from the object's source. 0, or -1. */
+i32 wid_media_pri_find(const wid_attr_dsc_t *num_path_tab, const wid_attr_dsc_t *tab, u16 count,
+                       const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, lv_obj_t *obj, const char *name,
+                       wid_var_ref_t *ref);
+/** A field other than the source changed: `play` (a play of a source stopped before the request starts
+ *  at 0, else at `time`), `time` or `loop`. */
+void wid_media_field_apply(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri,
+                           const void *changed_field);
+/** The start's or a new source's play, seek and loop: at the start `play` from `time`; for a new source
+ *  `play` (when `play_new`) and `time` 0. */
+void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start,
+                        bool play_new);
 
 /** from 1: the capacity made at least the length, and the path's text read from the page section into a
  *  pool buffer (none when that fails). */
 void wid_media_path_init(u8 from, wid_media_src_t *src);
 /** from 1: the path's buffer freed. */
 void wid_media_path_free(u8 from, wid_media_src_t *src);
-/** When obj has a source: play := its state, time := 0 when stopped, else the current position. */
-void wid_media_refresh(lv_obj_t *obj, const wid_media_obj_ops_t *ops, u8 *play, void *time);
 /**
  * Resolve the record's source into its media head (12 bytes of the source itself). `rec` receives the
  * 4-byte resource record of from 0; *src points at it or at the path's text.

@@ -10,29 +10,28 @@
 #include "hmi/wid/hmi_wid/wid_media_com.h"
 #include "hmi/wid/lv_wid/lv_wid_video.h"
 
-#define VIDEO_PRI(f) (u16)(offsetof(wid_video_t, f) - offsetof(wid_video_t, from))
+#define MEDIA_PRI(f) (u16)offsetof(wid_media_pri_t, f)
 /** The path's capacity, inside the source field. */
-#define VIDEO_PRI_SIZE (u16)(VIDEO_PRI(src) + offsetof(wid_str_t, size))
+#define VIDEO_PRI_SIZE (u16)(MEDIA_PRI(src) + offsetof(wid_str_t, size))
 
 static i32 _wid_video_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
 static void __wid_video_pri_var_set(lv_obj_t *obj, void *group, void *changed_field);
 
-static const wid_attr_dsc_t s_video_num_tab[] = {
-    {0, WID_ATTR_U32, "num", VIDEO_PRI(src), 0, 0, 0},
-};
-static const wid_attr_dsc_t s_video_path_tab[] = {
-    {0, WID_ATTR_STR, "path", VIDEO_PRI(src), 0, 0, 0},
+/** The source: `num` with from 0, `path` with from 1. */
+static const wid_attr_dsc_t s_video_src_tab[] = {
+    {0, WID_ATTR_U32, "num", MEDIA_PRI(src), 0, 0, 0},
+    {0, WID_ATTR_STR, "path", MEDIA_PRI(src), 0, 0, 0},
 };
 static const wid_attr_dsc_t s_video_pri_tab[] = {
-    {1, WID_ATTR_U8, "from", VIDEO_PRI(from), 0, 0, 1},        {1, WID_ATTR_U16, "size", VIDEO_PRI_SIZE, 0, 0, 65535},
-    {0, WID_ATTR_U8, "play", VIDEO_PRI(play), 0, 0, 2},        {0, WID_ATTR_U8, "loop", VIDEO_PRI(loop), 0, 0, 1},
-    {0, WID_ATTR_U16, "time", VIDEO_PRI(time), 0, 0, 65535},   {1, WID_ATTR_U16, "atime", VIDEO_PRI(atime), 0, 0, 65535},
+    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},        {1, WID_ATTR_U16, "size", VIDEO_PRI_SIZE, 0, 0, 65535},
+    {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},        {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},
+    {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535},   {1, WID_ATTR_U16, "atime", MEDIA_PRI(atime), 0, 0, 65535},
 };
 
 static const wid_attr_group_t s_video_groups[] = {
     {"", offsetof(wid_video_t, base), wid_com_base_find, wid_com_base_apply},
     {"", offsetof(wid_video_t, coord), wid_com_coord_find, wid_com_coord_apply},
-    {"", offsetof(wid_video_t, from), _wid_video_pri_find, __wid_video_pri_var_set},
+    {"", offsetof(wid_video_t, pri), _wid_video_pri_find, __wid_video_pri_var_set},
 };
 
 static i64 _video_res_size(i16 id)
@@ -46,83 +45,53 @@ static const wid_media_kind_t s_video_kind = {
     hmi_video_stop,    _video_res_size, hmi_file_video_read,
 };
 
-static const wid_media_obj_ops_t s_video_obj_ops = {lv_wid_video_get_state, lv_wid_video_get_cur_time,
-                                                    lv_wid_video_get_src};
+static const wid_media_obj_ops_t s_video_obj_ops = {
+    lv_wid_video_get_state, lv_wid_video_get_cur_time, lv_wid_video_get_src,
+    lv_wid_video_play,      lv_wid_video_seek,         lv_wid_video_set_loop,
+};
 
 static wid_video_t *_video_of_pri(void *group)
 {
-    return (wid_video_t *)((u8 *)group - offsetof(wid_video_t, from));
+    return (wid_video_t *)((u8 *)group - offsetof(wid_video_t, pri));
 }
 
 static i32 _wid_video_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref)
 {
-    wid_video_t *v = _video_of_pri(group);
-    const bool file = v->from == 1;
-    if (wid_com_attr_find(file ? s_video_path_tab : s_video_num_tab, 1, group, name, ref) == 0) {
-        return 0;
-    }
-    if (wid_com_attr_find(s_video_pri_tab, WID_TAB_LEN(s_video_pri_tab), group, name, ref) != 0) {
-        return -1;
-    }
-    wid_media_refresh(obj, &s_video_obj_ops, &v->play, &v->time);
-    return 0;
+    return wid_media_pri_find(s_video_src_tab, s_video_pri_tab, WID_TAB_LEN(s_video_pri_tab), &s_video_obj_ops,
+                              (wid_media_pri_t *)group, obj, name, ref);
 }
 
 // A video that does not fit the screen at the record's place gets no source. A changed source stops
 // the previous one first; the new one plays at once when `play` is 1.
 static void _video_src_apply(lv_obj_t *obj, wid_video_t *v, bool start)
 {
+    wid_media_pri_t *pri = &v->pri;
     u8 head[WID_MEDIA_HEAD_LEN];
     char rec[4];
     const hmi_media_src_t *src = nullptr;
-    const int r = wid_media_src_resolve(&s_video_kind, v->from, &v->src, head, rec, &src);
+    const int r = wid_media_src_resolve(&s_video_kind, pri->from, &pri->src, head, rec, &src);
     if (r == WID_MEDIA_SRC_KEEP) {
-        return;
-    }
-    if (r != WID_MEDIA_SRC_HEAD) {
-        if (!start) {
-            lv_wid_video_play(obj, HMI_MEDIA_STATE_STOP);
-        }
-        v->atime = 0;
-        lv_wid_video_set_src(obj, v->coord.x, v->coord.y, 0, 0, r == WID_MEDIA_SRC_MISSING ? src : nullptr);
         return;
     }
     const i32 vw = wid_rd_u16(head + 6);
     const i32 vh = wid_rd_u16(head + 8);
-    if (lv_disp_get_hor_res(nullptr) - v->coord.x < vw || lv_disp_get_ver_res(nullptr) - v->coord.y < vh) {
+    if (r == WID_MEDIA_SRC_HEAD &&
+        (lv_disp_get_hor_res(nullptr) - v->coord.x < vw || lv_disp_get_ver_res(nullptr) - v->coord.y < vh)) {
         return;
     }
     if (!start) {
         lv_wid_video_play(obj, HMI_MEDIA_STATE_STOP);
     }
-    v->atime = wid_media_head_seconds(head);
+    if (r != WID_MEDIA_SRC_HEAD) {
+        pri->atime = 0;
+        lv_wid_video_set_src(obj, v->coord.x, v->coord.y, 0, 0, r == WID_MEDIA_SRC_MISSING ? src : nullptr);
+        return;
+    }
+    pri->atime = wid_media_head_seconds(head);
     v->coord.w = (i16)vw;
     v->coord.h = (i16)vh;
     lv_wid_video_set_src(obj, v->coord.x, v->coord.y, (i16)vw, (i16)vh, src);
-    if (start) {
-        lv_wid_video_play(obj, v->play);
-        lv_wid_video_seek(obj, v->time);
-    } else {
-        lv_wid_video_play(obj, v->play);
-        v->time = 0;
-        lv_wid_video_seek(obj, 0);
-    }
-    lv_wid_video_set_loop(obj, v->loop);
-}
-
-// `play` written: a play of a source that was stopped starts at 0, else at `time`.
-static void _video_play_apply(lv_obj_t *obj, wid_video_t *v)
-{
-    const u8 before = lv_wid_video_get_state(obj);
-    lv_wid_video_play(obj, v->play);
-    if (v->play != HMI_MEDIA_STATE_PLAY) {
-        return;
-    }
-    if (before == HMI_MEDIA_STATE_STOP) {
-        v->time = 0;
-    }
-    lv_wid_video_seek(obj, v->time);
-    lv_wid_video_set_loop(obj, v->loop);
+    wid_media_src_play(obj, &s_video_obj_ops, pri, start, true);
 }
 
 static void __wid_video_pri_var_set(lv_obj_t *obj, void *group, void *changed_field)
@@ -130,19 +99,15 @@ static void __wid_video_pri_var_set(lv_obj_t *obj, void *group, void *changed_fi
     if (group == nullptr) {
         return;
     }
-    wid_video_t *v = _video_of_pri(group);
+    wid_media_pri_t *pri = (wid_media_pri_t *)group;
     wid_com_attr_clamp(s_video_pri_tab, WID_TAB_LEN(s_video_pri_tab), group);
     if (obj == nullptr) {
         return;
     }
-    if (changed_field == nullptr || changed_field == &v->src) {
-        _video_src_apply(obj, v, changed_field == nullptr);
-    } else if (changed_field == &v->play) {
-        _video_play_apply(obj, v);
-    } else if (changed_field == &v->time) {
-        lv_wid_video_seek(obj, v->time);
-    } else if (changed_field == &v->loop) {
-        lv_wid_video_set_loop(obj, v->loop);
+    if (changed_field == nullptr || changed_field == &pri->src) {
+        _video_src_apply(obj, _video_of_pri(group), changed_field == nullptr);
+    } else {
+        wid_media_field_apply(obj, &s_video_obj_ops, pri, changed_field);
     }
 }
 
@@ -151,7 +116,7 @@ void *wid_video_attr_init(void *attr, int flag)
     (void)flag;
     wid_video_t *v = static_cast<wid_video_t *>(attr);
     if (v != nullptr) {
-        wid_media_path_init(v->from, &v->src);
+        wid_media_path_init(v->pri.from, &v->pri.src);
     }
     return attr;
 }
@@ -182,7 +147,7 @@ void wid_video_attr_free(void *attr, lv_obj_t *obj)
         lv_wid_video_play(obj, HMI_MEDIA_STATE_STOP);
     }
     if (v != nullptr) {
-        wid_media_path_free(v->from, &v->src);
+        wid_media_path_free(v->pri.from, &v->pri.src);
     }
 }
 
@@ -200,7 +165,7 @@ void wid_video_start(void *attr, lv_obj_t *obj)
 {
     wid_video_t *v = static_cast<wid_video_t *>(attr);
     if (v != nullptr) {
-        __wid_video_pri_var_set(obj, &v->from, nullptr);
+        __wid_video_pri_var_set(obj, &v->pri, nullptr);
     }
 }
 

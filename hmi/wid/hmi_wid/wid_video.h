@@ -15,12 +15,7 @@ typedef struct __attribute__((packed)) {
     wid_event_t click_evnt;
     wid_event_t press_evnt;
     wid_event_t end_evnt;
-    u8 from;
-    wid_media_src_t src; /**< the path's capacity is the attribute "size" */
-    u8 play;
-    u8 loop;
-    u16 time;
-    u16 atime;
+    wid_media_pri_t pri; /**< the path's capacity is also the attribute "size" */
 } wid_video_t;
 static_assert(sizeof(wid_video_t) == 60, "video record");
 
