@@ -84,13 +84,28 @@ bool media_page_add(pkgw::package &p, const std::string &root)
     const uint8_t next = (uint8_t)pg->widgets.size();
     pg->widgets.push_back(pkgw::audio_record(
         {.name = "tone", .id = next, .end_code = "prints(\"tone ended\"); clip.play = 1;", .num = 2, .play = 1}));
-    pg->widgets.push_back(pkgw::video_record({.name = "clip", .id = (uint8_t)(next + 1), .x = 24, .y = 40,
-                                              .end_code = "prints(\"clip ended\");", .num = 1, .loop = 1}));
-    pg->widgets.push_back(pkgw::video_record({.name = "file", .id = (uint8_t)(next + 2), .x = 24, .y = 140,
-                                              .click_code = "clip.play = 0; file.play = 1;", .from = 1,
-                                              .path = "bars.avi", .path_size = 16}));
-    pg->widgets.push_back(pkgw::gif_record({.name = "disc", .id = (uint8_t)(next + 3), .x = 300, .y = 60,
-                                            .click_code = "disc.speed = disc.speed * 2;", .num = 1, .play = 1,
+    pg->widgets.push_back(pkgw::video_record({.name = "clip",
+                                              .id = (uint8_t)(next + 1),
+                                              .x = 24,
+                                              .y = 40,
+                                              .end_code = "prints(\"clip ended\");",
+                                              .num = 1,
+                                              .loop = 1}));
+    pg->widgets.push_back(pkgw::video_record({.name = "file",
+                                              .id = (uint8_t)(next + 2),
+                                              .x = 24,
+                                              .y = 140,
+                                              .click_code = "clip.play = 0; file.play = 1;",
+                                              .from = 1,
+                                              .path = "bars.avi",
+                                              .path_size = 16}));
+    pg->widgets.push_back(pkgw::gif_record({.name = "disc",
+                                            .id = (uint8_t)(next + 3),
+                                            .x = 300,
+                                            .y = 60,
+                                            .click_code = "disc.speed = disc.speed * 2;",
+                                            .num = 1,
+                                            .play = 1,
                                             .loop = 1}));
     return true;
 }

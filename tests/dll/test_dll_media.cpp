@@ -56,7 +56,8 @@ std::vector<uint8_t> media_package()
     p.width = 320;
     p.height = 240;
     p.pages.clear();
-    p.sounds.push_back({.id = 1, .type = 0, .data = mediaw::wav({.channels = 1, .rate = 8000}, mediaw::pcm_ramp(48000))});
+    p.sounds.push_back(
+        {.id = 1, .type = 0, .data = mediaw::wav({.channels = 1, .rate = 8000}, mediaw::pcm_ramp(48000))});
     const pkgw::bytes avi = mediaw::avi_clip(96, 64, 5, 2, "testsrc2", 440);
     p.videos.push_back(pkgw::video(1, 96, 64, 2, avi));
     pkgw::gif_frame f{.rgb = pkgw::rgb_fill(16, 8, 255, 0, 0), .delay = 40};

@@ -51,10 +51,12 @@ class MediaWidgets : public testing::Test {
         p.width = 320;
         p.height = 240;
         p.cfg.vol = 100;
-        p.sounds = {{.id = 1, .data = mediaw::wav({.channels = 1, .rate = kRate}, kRamp)},
-                    {.id = 2, .data = mediaw::wav({.channels = 1, .rate = kRate}, mediaw::pcm_ramp(kRate * 2 * short_ms / 1000))},
-                    {.id = 3, .data = mediaw::wav({.channels = 1, .rate = kRate}, kRamp)},
-                    pkgw::sound(6, pkgw::bytes(11, 0))};
+        p.sounds = {
+            {.id = 1, .data = mediaw::wav({.channels = 1, .rate = kRate}, kRamp)},
+            {.id = 2,
+             .data = mediaw::wav({.channels = 1, .rate = kRate}, mediaw::pcm_ramp(kRate * 2 * short_ms / 1000))},
+            {.id = 3, .data = mediaw::wav({.channels = 1, .rate = kRate}, kRamp)},
+            pkgw::sound(6, pkgw::bytes(11, 0))};
         p.pages.clear();
         for (auto &w : pages) {
             pkgw::page pg{.widgets = {pkgw::page_record({.w = 320, .h = 240})}};
@@ -156,8 +158,7 @@ TEST_F(MediaWidgets, PageSwitchesStopTheSoundAndNoEndCodeOfADeletedPageRuns)
         const std::string pid0 = "-pid:0\r\n";
         const int before = (int)uart_capture::text(2).size();
         send("page(0);");
-        wait_until([&] { return uart_capture::text(2).substr((size_t)before).find(pid0) != std::string::npos; }, 20,
-                   1);
+        wait_until([&] { return uart_capture::text(2).substr((size_t)before).find(pid0) != std::string::npos; }, 20, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(40 + i % 40));
         send("page(1);");
     }

@@ -78,10 +78,10 @@ res video(int16_t id, uint16_t w, uint16_t h, uint16_t seconds, const bytes &avi
 
 /** One frame of an animation; every head field may be given instead of the one made. */
 struct gif_frame {
-    bytes rgb = {};                      /**< RGB888 of the animation's size (or of jpeg_w x jpeg_h) */
-    bytes alpha = {};                    /**< one value per pixel, made into runs; empty: no alpha */
-    uint32_t delay = 100;                /**< ms at speed 100 */
-    uint8_t cont = 1;                    /**< 0: the last frame */
+    bytes rgb = {};       /**< RGB888 of the animation's size (or of jpeg_w x jpeg_h) */
+    bytes alpha = {};     /**< one value per pixel, made into runs; empty: no alpha */
+    uint32_t delay = 100; /**< ms at speed 100 */
+    uint8_t cont = 1;     /**< 0: the last frame */
     uint8_t type = 5;
     std::optional<uint8_t> has_alpha = std::nullopt;
     std::optional<uint32_t> color_len = std::nullopt;

@@ -89,8 +89,8 @@ inline const hmi_video_ops_t video_ops = {
         video_fake.end_arg = arg;
     },
     [](int x, int y, u16 w, u16 h) {
-        video_fake.calls.push_back("area(" + std::to_string(x) + "," + std::to_string(y) + "," +
-                                   std::to_string(w) + "," + std::to_string(h) + ")");
+        video_fake.calls.push_back("area(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
+                                   "," + std::to_string(h) + ")");
     },
     [](const hmi_media_src_t *s, u8 on) { rec(video_fake, "loop", s, std::to_string(on)); },
     [](const hmi_media_src_t *s, u32 sec) { return rec(video_fake, "seek", s, std::to_string(sec)), 0; },

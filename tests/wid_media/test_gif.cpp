@@ -71,8 +71,8 @@ TEST_F(Gif, ReaderWalksFramesAndAnswersItsCodes)
     not_frame.type = 4;
     const pkgw::gif_frame any = {.color = pkgw::bytes(40, 1)};
     with({pkgw::gif(1, GW, GH, {solid('r'), solid('g', 100, 0), solid('b')}),
-          pkgw::gif(2, GW, GH, {solid('r'), not_frame}), pkgw::gif(3, 2048, 4, {any}),
-          pkgw::gif(4, 0, 4, {any}), pkgw::gif(5, GW, GH, {solid('r')}, pkgw::bytes(31, 0))});
+          pkgw::gif(2, GW, GH, {solid('r'), not_frame}), pkgw::gif(3, 2048, 4, {any}), pkgw::gif(4, 0, 4, {any}),
+          pkgw::gif(5, GW, GH, {solid('r')}, pkgw::bytes(31, 0))});
     lv_hmi_gif_decode_t h;
     std::vector<u8> px((size_t)GW * GH * 2);
     EXPECT_EQ(lv_hmi_gif_decode_open(9, &h), -1);

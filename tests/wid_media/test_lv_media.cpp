@@ -155,8 +155,8 @@ TEST_F(LvMedia, OperationsMapToTheInterfaceAndNeedASource)
     lv_wid_audio_play(a, 7);
     lv_wid_audio_seek(a, 5);
     lv_wid_audio_set_loop(a, 1);
-    EXPECT_EQ(audio_fake.calls, (std::vector<std::string>{"play(#3)", "pause(#3)", "stop(#3)", "stop(#3)",
-                                                          "seek(#3,5)", "loop(#3,1)"}));
+    EXPECT_EQ(audio_fake.calls,
+              (std::vector<std::string>{"play(#3)", "pause(#3)", "stop(#3)", "stop(#3)", "seek(#3,5)", "loop(#3,1)"}));
     EXPECT_EQ(audio_fake.end_arg, a);
     EXPECT_EQ(lv_wid_audio_get_state(a), 2);
     EXPECT_EQ(lv_wid_audio_get_total_time(a), 30u);

@@ -16,11 +16,28 @@ pkgw::widget sound(uint8_t type, uint8_t id)
             return pkgw::audio_record(
                 {.id = id, .end_code = "a0.loop=1;", .from = 1, .path = "a.wav", .path_size = 8, .play = 1});
         case 11:
-            return pkgw::video_record({.id = id, .x = 4, .y = 4, .w = 32, .h = 16, .click_code = "v0.play=2;",
-                                       .num = 2, .play = 1, .loop = 1, .time = 1});
+            return pkgw::video_record({.id = id,
+                                       .x = 4,
+                                       .y = 4,
+                                       .w = 32,
+                                       .h = 16,
+                                       .click_code = "v0.play=2;",
+                                       .num = 2,
+                                       .play = 1,
+                                       .loop = 1,
+                                       .time = 1});
         default:
-            return pkgw::gif_record({.id = id, .x = 2, .y = 2, .w = 16, .h = 8, .load_type = 1,
-                                     .end_code = "g0.num=3;", .num = 1, .play = 1, .loop = 1, .speed = 400});
+            return pkgw::gif_record({.id = id,
+                                     .x = 2,
+                                     .y = 2,
+                                     .w = 16,
+                                     .h = 8,
+                                     .load_type = 1,
+                                     .end_code = "g0.num=3;",
+                                     .num = 1,
+                                     .play = 1,
+                                     .loop = 1,
+                                     .speed = 400});
     }
 }
 
@@ -39,8 +56,7 @@ pkgw::package media_package(pkgw::package p)
     return p;
 }
 
-class MediaBadRecords : public mediatest::MediaEnv, public ::testing::WithParamInterface<std::pair<uint8_t, size_t>> {
-};
+class MediaBadRecords : public mediatest::MediaEnv, public ::testing::WithParamInterface<std::pair<uint8_t, size_t>> {};
 
 TEST_P(MediaBadRecords, NoByteOfARecordCrashesTheBuildPlaybackOrScripts)
 {
@@ -87,7 +103,8 @@ TEST_P(MediaBadRecords, NoByteOfARecordCrashesTheBuildPlaybackOrScripts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MediaBadRecords,
-                         ::testing::Values(std::make_pair(uint8_t{10}, size_t{40}), std::make_pair(uint8_t{11}, size_t{60}),
+                         ::testing::Values(std::make_pair(uint8_t{10}, size_t{40}),
+                                           std::make_pair(uint8_t{11}, size_t{60}),
                                            std::make_pair(uint8_t{35}, size_t{55})),
                          [](const auto &info) { return "type" + std::to_string(info.param.first); });
 

@@ -10,7 +10,7 @@
 #include "hmi/wid/hmi_wid/wid_media_com.h"
 #include "hmi/wid/lv_wid/lv_wid_audio.h"
 
-#define MEDIA_PRI(f) (u16)offsetof(wid_media_pri_t, f)
+#define MEDIA_PRI(f) (u16) offsetof(wid_media_pri_t, f)
 
 static i32 _wid_audio_pri_find(void *group, lv_obj_t *obj, const char *name, wid_var_ref_t *ref);
 static void __wid_audio_pri_var_set(lv_obj_t *obj, void *group, void *changed_field);
@@ -21,8 +21,8 @@ static const wid_attr_dsc_t s_audio_src_tab[] = {
     {0, WID_ATTR_STR, "path", MEDIA_PRI(src), 0, 0, 0},
 };
 static const wid_attr_dsc_t s_audio_pri_tab[] = {
-    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},    {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},
-    {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},    {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535},
+    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},        {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},
+    {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},        {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535},
     {1, WID_ATTR_U16, "atime", MEDIA_PRI(atime), 0, 0, 65535},
 };
 
@@ -38,8 +38,8 @@ static i64 _audio_res_size(i16 id)
 }
 
 static const wid_media_kind_t s_audio_kind = {
-    "/QEL_HMI/AUDIO/", LOG_TAG, __FILE__, "__wid_audio_pri_var_set", 208, "audio open path error",
-    hmi_audio_stop,    _audio_res_size, hmi_file_audio_read,
+    "/QEL_HMI/AUDIO/",       LOG_TAG,        __FILE__,        "__wid_audio_pri_var_set", 208,
+    "audio open path error", hmi_audio_stop, _audio_res_size, hmi_file_audio_read,
 };
 
 static const wid_media_obj_ops_t s_audio_obj_ops = {

@@ -81,8 +81,7 @@ void wid_media_field_apply(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_me
     }
 }
 
-void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start,
-                        bool play_new)
+void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start, bool play_new)
 {
     if (start) {
         ops->play(obj, pri->play);

@@ -26,10 +26,10 @@ typedef struct {
 
 /** Results of wid_media_src_resolve. */
 enum {
-    WID_MEDIA_SRC_HEAD = 0,     /**< the head is read; *src is the source to set */
-    WID_MEDIA_SRC_MISSING = 1,  /**< no file of that name: the kind stopped, *src is the name to keep */
-    WID_MEDIA_SRC_NONE = 2,     /**< a name that is no file: the kind stopped, no source */
-    WID_MEDIA_SRC_KEEP = 3,     /**< nothing changes (unknown id: the kind stopped; short or failed read) */
+    WID_MEDIA_SRC_HEAD = 0,    /**< the head is read; *src is the source to set */
+    WID_MEDIA_SRC_MISSING = 1, /**< no file of that name: the kind stopped, *src is the name to keep */
+    WID_MEDIA_SRC_NONE = 2,    /**< a name that is no file: the kind stopped, no source */
+    WID_MEDIA_SRC_KEEP = 3,    /**< nothing changes (unknown id: the kind stopped; short or failed read) */
 };
 
 /** The class operations of a type. */
@@ -53,8 +53,7 @@ void wid_media_field_apply(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_me
                            const void *changed_field);
 /** The start's or a new source's play, seek and loop: at the start `play` from `time`; for a new source
  *  `play` (when `play_new`) and `time` 0. */
-void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start,
-                        bool play_new);
+void wid_media_src_play(lv_obj_t *obj, const wid_media_obj_ops_t *ops, wid_media_pri_t *pri, bool start, bool play_new);
 
 /** from 1: the capacity made at least the length, and the path's text read from the page section into a
  *  pool buffer (none when that fails). */

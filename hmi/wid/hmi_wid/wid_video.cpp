@@ -10,7 +10,7 @@
 #include "hmi/wid/hmi_wid/wid_media_com.h"
 #include "hmi/wid/lv_wid/lv_wid_video.h"
 
-#define MEDIA_PRI(f) (u16)offsetof(wid_media_pri_t, f)
+#define MEDIA_PRI(f) (u16) offsetof(wid_media_pri_t, f)
 /** The path's capacity, inside the source field. */
 #define VIDEO_PRI_SIZE (u16)(MEDIA_PRI(src) + offsetof(wid_str_t, size))
 
@@ -23,9 +23,9 @@ static const wid_attr_dsc_t s_video_src_tab[] = {
     {0, WID_ATTR_STR, "path", MEDIA_PRI(src), 0, 0, 0},
 };
 static const wid_attr_dsc_t s_video_pri_tab[] = {
-    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},        {1, WID_ATTR_U16, "size", VIDEO_PRI_SIZE, 0, 0, 65535},
-    {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},        {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},
-    {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535},   {1, WID_ATTR_U16, "atime", MEDIA_PRI(atime), 0, 0, 65535},
+    {1, WID_ATTR_U8, "from", MEDIA_PRI(from), 0, 0, 1},      {1, WID_ATTR_U16, "size", VIDEO_PRI_SIZE, 0, 0, 65535},
+    {0, WID_ATTR_U8, "play", MEDIA_PRI(play), 0, 0, 2},      {0, WID_ATTR_U8, "loop", MEDIA_PRI(loop), 0, 0, 1},
+    {0, WID_ATTR_U16, "time", MEDIA_PRI(time), 0, 0, 65535}, {1, WID_ATTR_U16, "atime", MEDIA_PRI(atime), 0, 0, 65535},
 };
 
 static const wid_attr_group_t s_video_groups[] = {
@@ -41,8 +41,8 @@ static i64 _video_res_size(i16 id)
 }
 
 static const wid_media_kind_t s_video_kind = {
-    "/QEL_HMI/VIDEO/", LOG_TAG, __FILE__, "__wid_video_pri_var_set", 215, "video open path error",
-    hmi_video_stop,    _video_res_size, hmi_file_video_read,
+    "/QEL_HMI/VIDEO/",       LOG_TAG,        __FILE__,        "__wid_video_pri_var_set", 215,
+    "video open path error", hmi_video_stop, _video_res_size, hmi_file_video_read,
 };
 
 static const wid_media_obj_ops_t s_video_obj_ops = {

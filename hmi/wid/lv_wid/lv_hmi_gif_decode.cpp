@@ -74,8 +74,7 @@ int lv_hmi_gif_decode_next(lv_hmi_gif_decode_t *h)
 static int _gif_decode_color(const lv_hmi_gif_decode_t *h, const u8 *jpeg, u32 len, u8 *out, u32 count)
 {
     pic_decode_info_t info;
-    if (pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg, len, &info) != 0 || info.w != h->width ||
-        info.h != h->height) {
+    if (pic_decode_get_info(PIC_DECODE_TYPE_JPEG, jpeg, len, &info) != 0 || info.w != h->width || info.h != h->height) {
         return -1;
     }
     return hmi_pic_decode(PIC_DECODE_TYPE_JPEG, PIC_DECODE_FMT_RGB565, jpeg, len, out, count * 2) == 0 ? 0 : -1;

@@ -20,8 +20,8 @@ const lv_obj_class_t lv_wid_audio_class = {
     .instance_size = sizeof(lv_wid_media_t),
 };
 
-static const lv_wid_media_ops_t s_audio_ops = {hmi_audio_stop,     hmi_audio_pause,          hmi_audio_set_loop,
-                                               hmi_audio_seek,     hmi_audio_get_state,      hmi_audio_get_total_time,
+static const lv_wid_media_ops_t s_audio_ops = {hmi_audio_stop,        hmi_audio_pause,     hmi_audio_set_loop,
+                                               hmi_audio_seek,        hmi_audio_get_state, hmi_audio_get_total_time,
                                                hmi_audio_get_cur_time};
 
 /** The object the end function was last registered for (under the global HMI lock). */

@@ -35,8 +35,8 @@ typedef struct {
     lv_img_t img;
     lv_hmi_gif_decode_t dec;
     lv_timer_t *timer;
-    lv_img_dsc_t dsc;  /**< data: the frame buffer (lv_mem_alloc), null when none */
-    u32 frame_start;   /**< tick at which the current frame's time started */
+    lv_img_dsc_t dsc; /**< data: the frame buffer (lv_mem_alloc), null when none */
+    u32 frame_start;  /**< tick at which the current frame's time started */
     u8 loop;
     u16 speed;
 } lv_wid_gif_t;

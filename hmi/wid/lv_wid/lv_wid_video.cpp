@@ -21,8 +21,8 @@ const lv_obj_class_t lv_wid_video_class = {
     .instance_size = sizeof(lv_wid_media_t),
 };
 
-static const lv_wid_media_ops_t s_video_ops = {hmi_video_stop,     hmi_video_pause,          hmi_video_set_loop,
-                                               hmi_video_seek,     hmi_video_get_state,      hmi_video_get_total_time,
+static const lv_wid_media_ops_t s_video_ops = {hmi_video_stop,        hmi_video_pause,     hmi_video_set_loop,
+                                               hmi_video_seek,        hmi_video_get_state, hmi_video_get_total_time,
                                                hmi_video_get_cur_time};
 
 /** The object the end function was last registered for (under the global HMI lock). */
