@@ -57,7 +57,8 @@ TEST_F(WidMedia, RecordsBecomeObjectsOfTheirClasses)
     EXPECT_TRUE(lv_obj_check_type(obj(1), &lv_wid_audio_class));
     EXPECT_TRUE(lv_obj_check_type(obj(2), &lv_wid_video_class));
     EXPECT_TRUE(lv_obj_check_type(obj(3), &lv_wid_gif_class));
-    // The animation's record follows the object's size.
+    // The animation's record follows the object's size once it is laid out.
+    frame();
     EXPECT_EQ(value_of("g0.w"), 16);
     EXPECT_EQ(value_of("g0.h"), 8);
     EXPECT_EQ(value_of("g0.speed"), 100);
