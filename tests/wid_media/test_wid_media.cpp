@@ -111,6 +111,12 @@ TEST_F(WidMedia, AFileSourcePlaysFromTheAudioFolder)
     c_parser_val_t v;
     ASSERT_EQ(find("a0.path", &v), 0);
     EXPECT_STREQ(v.str, "t.mp3");
+    // A new name: the old file stops, the new one waits for play.
+    put("QEL_HMI/AUDIO/u.mp3", pkgw::sound(0, pkgw::bytes(20, 0x44), 4).data);
+    audio_fake.calls.clear();
+    ASSERT_EQ(run_line("a0.path=\"u.mp3\";"), 0);
+    EXPECT_EQ(audio_fake.calls, (strings{"stop(t.mp3)", "seek(u.mp3,0)", "loop(u.mp3,0)"}));
+    EXPECT_EQ(value_of("a0.atime"), 4);
 }
 
 TEST_F(WidMedia, PlayWritesPauseResumeAndStop)
