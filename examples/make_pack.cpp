@@ -22,6 +22,7 @@
 #include "make_pack_value.h"
 #include "make_pack_kb.h"
 #include "make_pack_misc.h"
+#include "make_pack_media.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
 
@@ -356,6 +357,9 @@ int main(int argc, char **argv)
     const std::string root = argv[2];
     std::filesystem::create_directories(root + "/Debug");
     std::filesystem::create_directories(root + "/SD");
+    if (!media_page_add(p, root)) {
+        return 1;
+    }
     if (!p.write(root + "/Debug/pack.zq")) {
         fprintf(stderr, "%s/Debug/pack.zq: cannot be written\n", root.c_str());
         return 1;

@@ -155,18 +155,13 @@ static void *decoder_malloc_retry(u32 size, const lv_img_decoder_dsc_t *dsc)
     }
 }
 
-/**
- * Write `count` 3-byte pixels: the two RGB565 bytes of each colour pixel, then the alpha of its run.
- * Runs are {count, alpha} pairs read only within `runs_len` bytes; a count of 0 covers one pixel.
- * Pixels past the last run are transparent.
- */
-static void decoder_merge_alpha(u8 *dst, const u8 *color, u32 count, const u8 *runs, u32 runs_len)
+void lvgl_port_img_merge_alpha(u8 *dst, const u8 *color, u32 count, const u8 *runs, u32 runs_len)
 {
     u32 run = 0;
     u32 in_run = 0;
     for (u32 i = 0; i < count; i++, dst += 3, color += 2) {
         u8 alpha = 0;
-        if (run + 1 < runs_len) {
+        if (runs != nullptr && run + 1 < runs_len) {
             alpha = runs[run + 1];
             if (++in_run >= runs[run]) {
                 run += 2;
@@ -211,7 +206,7 @@ static u8 *decoder_load_alpha(i16 id, const hmi_img_head_t *head, const u8 *rgb,
     }
     u8 *out = static_cast<u8 *>(decoder_malloc_retry(count * LV_IMG_PX_SIZE_ALPHA_BYTE, dsc));
     if (out != nullptr) {
-        decoder_merge_alpha(out, rgb, count, static_cast<const u8 *>(runs.p), runs_len);
+        lvgl_port_img_merge_alpha(out, rgb, count, static_cast<const u8 *>(runs.p), runs_len);
     }
     return out;
 }

@@ -62,3 +62,9 @@ lv_img_decoder_t *lvgl_port_img_decoder_init(i16 max_w, i16 max_h);
 void lvgl_port_img_decoder_deinit(void);
 /** The work buffer (LVGL_PORT_IMG_BUF_SIZE bytes); null before set-up. */
 u8 *lvgl_port_img_decoder_get_buf(void);
+/**
+ * Merge RGB565 pixels with alpha runs into `count` 3-byte pixels (the two colour bytes, then the alpha).
+ * Runs are {count, alpha} pairs read only within `runs_len` bytes; a count of 0 covers one pixel. Pixels
+ * past the last run are transparent. Shared by package pictures and animation frames.
+ */
+void lvgl_port_img_merge_alpha(u8 *dst, const u8 *color, u32 count, const u8 *runs, u32 runs_len);

@@ -13,6 +13,7 @@
 #include "hmi/core/hmi_uart.h"
 #include "hmi/port/hmi_mem.h"
 #include "hmi/wid/hmi_wid/wid_arc.h"
+#include "hmi/wid/hmi_wid/wid_audio.h"
 #include "hmi/wid/hmi_wid/wid_bar.h"
 #include "hmi/wid/hmi_wid/wid_btn.h"
 #include "hmi/wid/hmi_wid/wid_btn_lock.h"
@@ -23,6 +24,7 @@
 #include "hmi/wid/hmi_wid/wid_kb.h"
 #include "hmi/wid/hmi_wid/wid_kb2.h"
 #include "hmi/wid/hmi_wid/wid_chart.h"
+#include "hmi/wid/hmi_wid/wid_gif.h"
 #include "hmi/wid/hmi_wid/wid_list.h"
 #include "hmi/wid/hmi_wid/wid_page.h"
 #include "hmi/wid/hmi_wid/wid_qrcode.h"
@@ -39,6 +41,7 @@
 #include "hmi/wid/hmi_wid/wid_txt_num2.h"
 #include "hmi/wid/hmi_wid/wid_txt_scroll.h"
 #include "hmi/wid/hmi_wid/wid_value.h"
+#include "hmi/wid/hmi_wid/wid_video.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "hmi/wid/lv_wid/lv_wid_timer.h"
 #include "hmi/wid/wid_com/wid_com_event.h"
@@ -51,8 +54,6 @@
 #define HMI_WID_ROW(t, size, vis)                                                                                  \
     {size,          vis,           wid_##t##_attr_init, wid_##t##_create, wid_##t##_attr_free, wid_##t##_var_find, \
      wid_##t##_var_set, wid_##t##_start, wid_##t##_pic_cache, #t}
-/** A type not built yet: walked over by its size, nothing else. */
-#define HMI_WID_PENDING(nm, size, vis) {size, vis, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nm}
 /** An id that names no type. */
 #define HMI_WID_EMPTY {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
 
@@ -67,8 +68,8 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(guage, 60, 1),
     HMI_WID_ROW(chart, 75, 1),
     HMI_WID_ROW(qrcode, 58, 1),
-    HMI_WID_PENDING("audio", 40, 0),
-    HMI_WID_PENDING("video", 60, 0),
+    HMI_WID_ROW(audio, 40, 0),
+    HMI_WID_ROW(video, 60, 0),
     HMI_WID_ROW(txt, 73, 1),
     HMI_WID_ROW(txt_scroll, 76, 1),
     HMI_WID_ROW(txt_num, 64, 1),
@@ -92,7 +93,7 @@ const hmi_wid_type_t hmi_wid_type_tab[HMI_WID_TYPE_NUM] = {
     HMI_WID_ROW(kb_full2, 37, 0),
     HMI_WID_EMPTY,
     HMI_WID_ROW(rtc, 70, 1),
-    HMI_WID_PENDING("gif", 55, 0),
+    HMI_WID_ROW(gif, 55, 0),
     HMI_WID_ROW(kb_eng, 27, 0),
 };
 
@@ -202,7 +203,7 @@ int hmi_page_wid_type_test_set(u8 type, const hmi_wid_type_t *row)
     return 0;
 }
 
-// A type not built yet is named once.
+// A row with a size but no operations (a test's stand-in) is walked over and named once.
 static void _hmi_page_pending_warn(const hmi_page_walk_t *w)
 {
     if (w->row->attr_size > 0 && !hmi_page_row_is_built(w->row) && w->type < HMI_WID_TYPE_NUM &&

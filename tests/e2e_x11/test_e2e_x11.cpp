@@ -30,6 +30,7 @@
 #include "support/media_avi.h"
 #include "support/media_writer.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_media.h"
 #include "support/pkg_writer_misc.h"
 #include "support/temp_root.h"
 #include "support/uart_capture.h"
@@ -770,6 +771,66 @@ TEST_F(E2eX11, DemoButtonShowsItsPressedLookWhileHeld)
         }
     }
     EXPECT_TRUE(changed);
+}
+
+
+// Video widgets with the real player service on the window: the playing one's frames land on the video
+// layer at its rectangle, a second video widget on the page does not move them, and its end code runs.
+TEST_F(E2eX11, AVideoWidgetShowsItsFramesOnTheVideoLayerInItsRectangle)
+{
+    pkgw::package p = pkgw::minimal();
+    p.width = W;
+    p.height = H;
+    const pkgw::bytes red = mediaw::avi_clip(32, 16, 10, 1, "color=c=red", 440);
+    const pkgw::bytes blue = mediaw::avi_clip(32, 16, 10, 1, "color=c=blue", 440);
+    ASSERT_FALSE(red.empty());
+    p.videos = {pkgw::video(1, 32, 16, 1, red), pkgw::video(2, 32, 16, 1, blue)};
+    p.pages[0].widgets.push_back(
+        pkgw::video_record({.id = 1, .x = 20, .y = 30, .end_code = "prints(\"vend\");", .num = 1, .play = 1}));
+    p.pages[0].widgets.push_back(pkgw::video_record({.name = "v1", .id = 2, .x = 100, .y = 60, .num = 2}));
+    ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
+    ASSERT_TRUE(xvfb::map_window(dpy_, W, H, win_));
+    static std::mutex mx;
+    static std::string replies;
+    replies.clear();
+    dll_uart_send_register([](const char *d, int n) {
+        std::lock_guard<std::mutex> g(mx);
+        replies.append(d, (size_t)n);
+    });
+    ASSERT_EQ(dll_main_init(root_.c_str(), (int)win_), 0);
+    dll_page_dis_start(0);
+    // Layer 1 holds the frame at its own size; its window places it on the screen.
+    struct shown_t {
+        bool on = false;
+        uint16_t centre = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    auto layer1 = [] {
+        shown_t out;
+        hmi_os_thread_lock();
+        drv_fb_t *fb = board_dev_get()->fb;
+        if (fb != nullptr && fb->layer1_buf != nullptr) {
+            out = {fb->layer1_en != 0, ((const uint16_t *)fb->layer1_buf)[8 * 32 + 16], fb->layer1_x, fb->layer1_y,
+                   fb->layer1_w, fb->layer1_h};
+        }
+        hmi_os_thread_unlock();
+        return out;
+    };
+    auto is_red = [](uint16_t c) { return (c >> 11) > 24 && ((c >> 5) & 0x3F) < 16 && (c & 0x1F) < 8; };
+    EXPECT_TRUE(eventually([&] { return layer1().on && is_red(layer1().centre); })) << std::hex << layer1().centre;
+    // Refreshes draw both widgets; only the playing one places the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const shown_t s1 = layer1();
+    EXPECT_EQ(s1.x, 20);
+    EXPECT_EQ(s1.y, 30);
+    EXPECT_EQ(s1.w, 32);
+    EXPECT_EQ(s1.h, 16);
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> g(mx);
+        return replies.find("-prints:vend;") != std::string::npos;
+    }));
+    dll_main_destroy();
+    dll_uart_send_register(nullptr);
 }
 
 } // namespace

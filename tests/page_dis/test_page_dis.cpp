@@ -34,7 +34,7 @@ class PageDis : public PageEnv {
     }
 };
 
-// The rows by id: name, record size, visual flag; each row is complete or pending, never half built.
+// The rows by id: name, record size, visual flag; each named row is complete.
 TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
 {
     struct row {
@@ -74,7 +74,7 @@ TEST(PageDisTable, RowsHoldEveryTypesNameSizeAndFlag)
         const bool all = t.attr_init && t.create && t.attr_free && t.var_find && t.var_set && t.start && t.pic_cache;
         const bool none = !t.attr_init && !t.create && !t.attr_free && !t.var_find && !t.var_set && !t.start &&
                           !t.pic_cache;
-        EXPECT_TRUE(all || none);
+        EXPECT_TRUE(rows[i].name != nullptr ? all : none);
         EXPECT_EQ(hmi_page_row_is_built(&t), all ? 1 : 0);
     }
 }
@@ -134,12 +134,14 @@ TEST_F(PageDis, TheWalkerYieldsEachRecordOfItsBlockAndStopsAtAnOverrun)
     EXPECT_EQ(page.seq, nullptr);
 }
 
-// A type not built yet gets no object and one warning, however often its pages are shown.
-TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
+// A row with a size and no operations gets no object and one warning, however often its pages are shown.
+TEST_F(PageDis, ARowWithoutOperationsIsWalkedOverWithOneWarning)
 {
+    const hmi_wid_type_t later = {40, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "later"};
+    ASSERT_EQ(hmi_page_wid_type_test_set(23, &later), 0);
     pkgw::package p = package();
-    p.pages.push_back(page_of(page_rec("p0"), {{.type = 10, .attr = pkgw::bytes(40, 0)},
-                                               {.type = 10, .attr = pkgw::bytes(40, 0)},
+    p.pages.push_back(page_of(page_rec("p0"), {{.type = 23, .attr = pkgw::bytes(40, 0)},
+                                               {.type = 23, .attr = pkgw::bytes(40, 0)},
                                                pkgw::page_record(page_rec("after"))}));
     ASSERT_EQ(load(p), 0);
     log_lines::capture log;
@@ -152,11 +154,12 @@ TEST_F(PageDis, APendingTypeIsWalkedOverWithOneWarning)
     EXPECT_EQ(cur->wid_obj[2], nullptr);
     EXPECT_NE(cur->wid_obj[3], nullptr);
     size_t n = 0;
-    for (size_t at = log.text().find("\"audio\""); at != std::string::npos;
-         at = log.text().find("\"audio\"", at + 1)) {
+    for (size_t at = log.text().find("\"later\""); at != std::string::npos;
+         at = log.text().find("\"later\"", at + 1)) {
         n++;
     }
     EXPECT_EQ(n, 1u) << log.text();
+    hmi_page_wid_type_test_set(23, nullptr);
 }
 
 // The start page: built, its load code run, then "-pid:0" once, in its load code's colour.

@@ -139,6 +139,24 @@ bytes mp3(const mp3_params &s)
     return b;
 }
 
+bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz)
+{
+    const std::string out = std::filesystem::temp_directory_path() / ("mediaw_" + std::to_string(getpid()) + "_clip.avi");
+    char cmd[1024];
+    std::snprintf(cmd, sizeof(cmd),
+                  "%s -nostdin -v error -y -f lavfi -i %s%csize=%ux%u:rate=%u:duration=%u -f lavfi "
+                  "-i sine=frequency=%u:sample_rate=8000:duration=0.25 -map 0:v -map 1:a -c:v mjpeg "
+                  "-pix_fmt yuvj420p -q:v 20 -c:a pcm_s16le -ac 1 '%s'",
+                  HMISIM_FFMPEG, pattern.c_str(), pattern.find('=') == std::string::npos ? '=' : ':', (unsigned)w, (unsigned)h, (unsigned)fps, (unsigned)seconds,
+                  (unsigned)hz, out.c_str());
+    bytes b;
+    if (std::system(cmd) == 0) {
+        b = read_all(out);
+    }
+    std::remove(out.c_str());
+    return b;
+}
+
 bool put_file(const std::string &dir, const std::string &rel, const bytes &data)
 {
     const std::filesystem::path p = std::filesystem::path(dir) / rel;

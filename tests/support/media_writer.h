@@ -63,6 +63,12 @@ struct mp3_params {
 /** An MP3 made by ffmpeg with its MP3 encoder; empty when ffmpeg failed. Made once per parameter set and process. */
 bytes mp3(const mp3_params &s);
 
+/** A small AVI made by ffmpeg: w x h MJPEG frames of a lavfi source (`pattern`: "testsrc2", "smptebars",
+ *  "color=c=red") at `fps`
+ *  for `seconds`, and a quarter second of a `hz` tone as 16-bit PCM mono at 8 kHz; empty when ffmpeg
+ *  failed. */
+bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz);
+
 /** Write bytes to a file below `dir`, making the folders; false on failure. */
 bool put_file(const std::string &dir, const std::string &rel, const bytes &data);
 

@@ -1,0 +1,35 @@
+/**
+ * @file lv_wid_video.h
+ * The video class: an object that reserves the video's rectangle on the page, paints it black and,
+ * while its source plays or is paused, hands its place on screen to the video output, which shows the
+ * frames in the frame buffer's video layer. It keeps its own copy of the source; when a file ends the
+ * object gets LV_EVENT_VALUE_CHANGED on the player task, under the global HMI lock; an object deleted
+ * meanwhile is never reached.
+ */
+#pragma once
+
+#include "components/utilities/qel_def.h"
+#include "hmi/port/hmi_video.h"
+#include "hmi/wid/lv_wid/lv_wid_media.h"
+#include "lvgl.h"
+
+extern const lv_obj_class_t lv_wid_video_class;
+
+/** A video object on parent: 1 x 1 at (-hor, -ver), no styles, no source; null without memory. */
+lv_obj_t *lv_wid_video_create(lv_obj_t *parent);
+/** Replace the source copy (null: none), then place the object at (x, y) with size w x h. */
+void lv_wid_video_set_src(lv_obj_t *obj, i16 x, i16 y, i16 w, i16 h, const hmi_media_src_t *src);
+/** Without a source nothing. 1 play in the object's rectangle (the end event registered for this
+ *  object), 2 pause, else stop. */
+void lv_wid_video_play(lv_obj_t *obj, u8 mode);
+void lv_wid_video_set_loop(lv_obj_t *obj, u8 on);
+void lv_wid_video_seek(lv_obj_t *obj, u32 seconds);
+u8 lv_wid_video_get_loop(void);
+/** The service's answers for the object's source; 0 without one. */
+u32 lv_wid_video_get_total_time(lv_obj_t *obj);
+u32 lv_wid_video_get_cur_time(lv_obj_t *obj);
+u8 lv_wid_video_get_state(lv_obj_t *obj);
+void lv_wid_video_set_volume(u8 volume);
+u8 lv_wid_video_get_volume(void);
+/** The object's copy, or null. */
+const hmi_media_src_t *lv_wid_video_get_src(lv_obj_t *obj);
