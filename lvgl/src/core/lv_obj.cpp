@@ -520,8 +520,12 @@ static void lv_obj_event(const lv_obj_class_t *class_p, lv_event_t *e)
                 return;
         }
     } else if (code == LV_EVENT_FOCUSED) {
-        if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS))
+        if (lv_obj_has_flag(obj, LV_OBJ_FLAG_SCROLL_ON_FOCUS)) {
             lv_obj_scroll_to_view_recursive(obj, LV_ANIM_ON);
+            /* A scroll end on the way may have deleted it. */
+            if (e->deleted)
+                return;
+        }
         bool editing = lv_group_get_editing(lv_obj_get_group(obj));
         lv_state_t state = LV_STATE_FOCUSED;
         lv_indev_t *indev = lv_indev_get_act();

@@ -230,8 +230,14 @@ void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
 void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en)
 {
     lv_point_t p = {0, 0};
-    for (lv_obj_t *child = obj; child; child = lv_obj_get_parent(child))
-        scroll_area_into_view(&obj->coords, child, &p, anim_en);
+    const lv_area_t area = obj->coords;
+    for (lv_obj_t *child = obj; child; child = lv_obj_get_parent(child)) {
+        /* A scroll end on the way may let a handler delete objects, the chain walked among them: stop. */
+        const uint32_t dels = _lv_obj_get_del_count();
+        scroll_area_into_view(&area, child, &p, anim_en);
+        if (_lv_obj_get_del_count() != dels)
+            return;
+    }
 }
 
 bool lv_obj_is_scrolling(const lv_obj_t *obj)
