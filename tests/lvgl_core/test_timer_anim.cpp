@@ -296,6 +296,34 @@ TEST_F(LvAnim, DeleteInsideTheAnimationTimerIsSafe)
     EXPECT_EQ(lv_anim_count_running(), 0);
 }
 
+// A ready callback deleting every animation of its variable (no exec callback): the one that ends and a
+// longer one of another setter go, another variable's stays.
+TEST_F(LvAnim, DeleteAllOfAVariableFromAReadyCallback)
+{
+    static int other_var;
+    lv_anim_t a;
+    lv_anim_init(&a);
+    lv_anim_set_var(&a, &g_value);
+    lv_anim_set_exec_cb(&a, set_value);
+    lv_anim_set_values(&a, 0, 10);
+    lv_anim_set_time(&a, 60);
+    lv_anim_set_ready_cb(&a, [](lv_anim_t *r) { EXPECT_TRUE(lv_anim_del(r->var, nullptr)); });
+    lv_anim_start(&a);
+    lv_anim_set_exec_cb(&a, [](void *, int32_t) {});
+    lv_anim_set_time(&a, 300);
+    lv_anim_set_ready_cb(&a, nullptr);
+    lv_anim_start(&a);
+    lv_anim_set_var(&a, &other_var);
+    lv_anim_start(&a);
+    EXPECT_EQ(lv_anim_count_running(), 3);
+    run(90);
+    EXPECT_EQ(g_value, 10);
+    EXPECT_EQ(lv_anim_get(&g_value, nullptr), nullptr);
+    EXPECT_NE(lv_anim_get(&other_var, nullptr), nullptr);
+    EXPECT_EQ(lv_anim_count_running(), 1);
+    lv_anim_del(&other_var, nullptr);
+}
+
 TEST_F(LvAnim, RepeatAndPlayback)
 {
     static std::vector<int32_t> ends;
