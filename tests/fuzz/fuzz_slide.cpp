@@ -10,22 +10,11 @@
 #include "components/utilities/mem/qel_mem.h"
 #include "hmi/wid/lv_wid/lv_wid_slide.h"
 #include "lvgl.h"
+#include "fuzz_reader.h"
 
 namespace {
 
 constexpr lv_coord_t kW = 96, kH = 64;
-
-struct Reader {
-    const uint8_t *p;
-    size_t left;
-    uint8_t next()
-    {
-        if (left == 0)
-            return 0;
-        left--;
-        return *p++;
-    }
-};
 
 struct {
     Reader in{nullptr, 0};
