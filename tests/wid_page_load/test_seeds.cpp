@@ -1,7 +1,6 @@
 // Not checks: the page fuzz target's seeds of page-switch effects and entrances.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -39,12 +38,7 @@ TEST(PageEffectSeeds, DISABLED_WriteFuzzSeeds)
         cb.name("cb").base(1).coord(8, 8, 20, 20).put8(31, pages[i].entrance).put16(32, 90).put8(34, 4);
         p.pages.push_back(pkgw::page{.widgets = {pkgw::page_record(page), cb}});
     }
-    const pkgw::bytes f = p.build();
-    const std::string path = std::string(dir) + "/page_effects";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(f.data(), 1, f.size(), out);
-    std::fclose(out);
+    ASSERT_TRUE(p.write(std::string(dir) + "/page_effects"));
 }
 
 } // namespace
