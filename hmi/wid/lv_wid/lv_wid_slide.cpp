@@ -301,8 +301,8 @@ static void _slide_scroll_begin(lv_wid_slide_t *s, lv_obj_t *scroller, const lv_
 }
 
 // One axis of a scroll step: the owner is told of the side reached (once per drag), and a movement towards
-// a side without a tile is undone at once.
-static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
+// a side without a tile is undone at once. False when the owner deleted the container.
+static bool _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
 {
     const lv_point_t c = _slide_centre_pos(s);
     const lv_coord_t pos = hor ? lv_obj_get_scroll_x(scroller) : lv_obj_get_scroll_y(scroller);
@@ -313,11 +313,11 @@ static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
     const u8 back_tile = hor ? LV_WID_SLIDE_LEFT : LV_WID_SLIDE_TOP;
     if (pos > mid && (s->pending & fwd) != 0) {
         if (!_slide_notify(s, fwd, fwd_tile)) {
-            return;
+            return false;
         }
     } else if (pos < mid && (s->pending & back) != 0) {
         if (!_slide_notify(s, back, back_tile)) {
-            return;
+            return false;
         }
     }
     // The owner may have replaced the tiles: read them again.
@@ -326,12 +326,8 @@ static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
     const lv_coord_t mid2 = hor ? c2.x : c2.y;
     if ((now < mid2 && s->tiles[back_tile] == NULL) || (now > mid2 && s->tiles[fwd_tile] == NULL)) {
         lv_obj_scroll_to(scroller, c2.x, c2.y, LV_ANIM_OFF);
-        // Undoing a scroll animation (one that brings a pressed widget into view) stopped it without
-        // its scroll end; a drag goes on.
-        if (!_slide_scrolling(scroller)) {
-            _slide_end_cut(s, scroller);
-        }
     }
+    return true;
 }
 
 static void _slide_scroll(lv_wid_slide_t *s, lv_obj_t *scroller)
@@ -351,8 +347,13 @@ static void _slide_scroll(lv_wid_slide_t *s, lv_obj_t *scroller)
     const lv_dir_t dir = lv_obj_get_scroll_dir(scroller);
     const bool hor = (dir & LV_DIR_HOR) != 0;
     const bool ver = (dir & LV_DIR_VER) != 0;
-    if (hor != ver) {
-        _slide_scroll_axis(s, scroller, hor);
+    if (hor != ver && !_slide_scroll_axis(s, scroller, hor)) {
+        return;
+    }
+    // Nothing moves the page any more, yet no scroll end is to come: the scroll animation was stopped
+    // (undone, or replaced by the owner's new tiles) or the drag cut short.
+    if (s->active == 1 && !_slide_scrolling(scroller)) {
+        _slide_end_cut(s, scroller);
     }
 }
 
@@ -459,6 +460,7 @@ static bool _slide_drag_cut(lv_obj_t *scroller)
 // pending are dirs again, the next scroll begins afresh.
 static void _slide_end_cut(lv_wid_slide_t *s, lv_obj_t *scroller)
 {
+    s->active = 0;
     if (s->mask != NULL) {
         lv_obj_del(s->mask);
     }
@@ -467,7 +469,6 @@ static void _slide_end_cut(lv_wid_slide_t *s, lv_obj_t *scroller)
     lv_obj_scroll_to(scroller, c.x, c.y, LV_ANIM_OFF);
     lv_obj_set_scroll_dir(scroller, s->dirs);
     s->pending = s->dirs;
-    s->active = 0;
 }
 
 // Tiles replaced while the snap ran (the jump to the centre stopped it, and with it the scroll end that
