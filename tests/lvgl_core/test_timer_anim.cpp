@@ -185,6 +185,25 @@ TEST_F(LvAnim, PathsRunFromStartToEnd)
             EXPECT_LT(bounce, before + 1) << "bounce must come back up from the end value";
         }
     }
+    /* The easing curves never step back, whichever way the values run. */
+    for (const auto &c : cases) {
+        if (std::string(c.name) == "overshoot" || std::string(c.name) == "bounce")
+            continue;
+        for (const auto &range : {std::pair{480, 0}, std::pair{-80, 100}}) {
+            lv_anim_t a;
+            lv_anim_init(&a);
+            a.start_value = range.first;
+            a.end_value = range.second;
+            a.time = 600;
+            int32_t last = range.first;
+            for (int32_t t = 0; t <= 600; t++) {
+                a.act_time = t;
+                const int32_t v = c.path(&a);
+                EXPECT_TRUE(range.second < range.first ? v <= last : v >= last) << c.name << " at " << t;
+                last = v;
+            }
+        }
+    }
     lv_anim_t s;
     lv_anim_init(&s);
     s.start_value = 1;
