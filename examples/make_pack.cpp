@@ -117,6 +117,13 @@ const std::map<std::string, std::pair<std::pair<long, long>, page_num_set>> &pag
         {"trig", {{0, 3}, [](page_desc &d, long v) { d.scr.trig = (uint8_t)v; }}},
         {"time", {{0, 65535}, [](page_desc &d, long v) { d.scr.time = (uint16_t)v; }}},
         {"bl", {{0, 255}, [](page_desc &d, long v) { d.scr.bl = (uint8_t)v; }}},
+        {"effect", {{0, 255}, [](page_desc &d, long v) { d.rec.load_type = (uint8_t)v; }}},
+        {"effect_time", {{0, 65535}, [](page_desc &d, long v) { d.rec.load_time = (uint16_t)v; }}},
+        {"effect_mode", {{0, 255}, [](page_desc &d, long v) { d.rec.load_mode = (uint8_t)v; }}},
+        {"top", {{0, 255}, [](page_desc &d, long v) { d.rec.tid = (uint8_t)v; }}},
+        {"bottom", {{0, 255}, [](page_desc &d, long v) { d.rec.bid = (uint8_t)v; }}},
+        {"left", {{0, 255}, [](page_desc &d, long v) { d.rec.lid = (uint8_t)v; }}},
+        {"right", {{0, 255}, [](page_desc &d, long v) { d.rec.rid = (uint8_t)v; }}},
     };
     return table;
 }

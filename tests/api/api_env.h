@@ -25,6 +25,7 @@
 #include "support/temp_root.h"
 #include "support/uart_capture.h"
 #include "support/wait.h"
+#include "hmi/core/hmi_core.h"
 #include "hmi/core/hmi_page_dis.h"
 #include "hmi/port/hmi_os.h"
 
@@ -42,6 +43,9 @@ struct codes {
     uint16_t sleep_time = 65535;
     uint8_t sleep_bl = 30;
     uint8_t start_page = 0;
+    uint8_t page1_effect = 0; /**< page 1's switch effect, its time and mode */
+    uint16_t page1_effect_time = 200;
+    uint8_t page1_effect_mode = 0;
 };
 
 pkgw::package package(const codes &c = {});
@@ -69,6 +73,29 @@ class Runtime : public testing::Test {
     std::unique_ptr<probe::row_scope> rows_[1];
 };
 
+/** The runtime on LVGL's injectable tick: the refresh thread is stopped and the test runs the LVGL steps
+ *  itself. */
+class Stepped : public Runtime {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    /** Let ms of fake time pass, in LVGL steps of 10 ms. */
+    static void advance(uint32_t ms);
+
+    static inline uint32_t ms_ = 0;
+    static uint32_t tick()
+    {
+        return ms_;
+    }
+};
+
+namespace detail {
+
+inline constexpr char kMarker[] = "get(987654);";
+inline constexpr char kMarkerReply[] = "-getn:987654;\r\n";
+
+} // namespace detail
+
 inline pkgw::package package(const codes &c)
 {
     pkgw::package p = pkgw::minimal();
@@ -86,6 +113,9 @@ inline pkgw::package package(const codes &c)
     p.pages[0].widgets.push_back(pkgw::chart_record({.name = "ch", .id = 4, .x = 160, .y = 10, .w = 40, .h = 30}));
     pkgw::page_rec page1;
     page1.name = "page1";
+    page1.load_type = c.page1_effect;
+    page1.load_time = c.page1_effect_time;
+    page1.load_mode = c.page1_effect_mode;
     p.pages.push_back(
         {.widgets = {pkgw::page_record(page1), probe::record({.name = "g1", .id = 1, .val = 7, .global = true})}});
     pkgw::screen_rec sleep;
@@ -130,6 +160,34 @@ inline void Runtime::TearDown()
         r.reset();
     }
     std::filesystem::remove_all(root_);
+}
+
+inline void Stepped::SetUp()
+{
+    Runtime::SetUp();
+    dll_stop_ref();
+    hmi_os_thread_lock();
+    ms_ = lv_tick_get();
+    lv_tick_set_source(tick);
+    hmi_os_thread_unlock();
+}
+
+inline void Stepped::TearDown()
+{
+    hmi_os_thread_lock();
+    lv_tick_set_source(nullptr);
+    hmi_os_thread_unlock();
+    Runtime::TearDown();
+}
+
+inline void Stepped::advance(uint32_t ms)
+{
+    for (uint32_t t = 0; t < ms; t += 10) {
+        hmi_os_thread_lock();
+        ms_ += 10;
+        hmi_os_thread_unlock();
+        hmi_task_handler();
+    }
 }
 
 inline void Runtime::feed(const std::string &line)

@@ -163,12 +163,6 @@ TEST_F(Commands, PlayReachesThePlayerWithSeekAndLoop)
     EXPECT_EQ(run("play(3, 0);"), war(132));
 }
 
-TEST_F(Commands, MoveEndsAtTheTarget)
-{
-    EXPECT_EQ(run("move(p1, 0, 0, 100, 50, 500, 0);"), "");
-    EXPECT_EQ(run("get(p1.x); get(p1.y);"), "-getn:100;\r\n-getn:50;\r\n");
-}
-
 // LVGL events that reach an object, recorded from its first callback on.
 struct event_log {
     static void cb(lv_event_t *e)

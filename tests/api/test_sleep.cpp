@@ -12,53 +12,24 @@
 
 namespace {
 
-uint32_t g_ms = 0;
-
-uint32_t fake_tick(void)
-{
-    return g_ms;
-}
-
 // Which source wakes, and which restarts the countdown while awake.
 struct trig_case {
     bool touch_wakes, line_wakes, touch_restarts, line_restarts;
 };
 
-class SleepBase : public api_env::Runtime {
+class SleepBase : public api_env::Stepped {
   protected:
     void SetUp() override
     {
-        Runtime::SetUp();
-        dll_stop_ref();
-        hmi_os_thread_lock();
-        g_ms = lv_tick_get();
-        lv_tick_set_source(fake_tick);
-        hmi_os_thread_unlock();
+        Stepped::SetUp();
         // A clean start: the countdown counts from the fake clock's now.
         restart_countdown();
-    }
-    void TearDown() override
-    {
-        hmi_os_thread_lock();
-        lv_tick_set_source(nullptr);
-        hmi_os_thread_unlock();
-        Runtime::TearDown();
     }
     static void restart_countdown()
     {
         hmi_os_thread_lock();
         hmi_screen_sleep_trig_set();
         hmi_os_thread_unlock();
-    }
-    /** Let ms of fake time pass, in LVGL steps of 10 ms. */
-    static void advance(uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 10) {
-            hmi_os_thread_lock();
-            g_ms += 10;
-            hmi_os_thread_unlock();
-            hmi_task_handler();
-        }
     }
     static bool asleep()
     {

@@ -464,6 +464,24 @@ TEST_F(E2eX11, DemoClicksMoveFromPageToPageAndBack)
     EXPECT_TRUE(eventually([&] { return window_px(0, 0) == shown(0x001F) && window_px(300, 200) == shown(0x001F); }));
 }
 
+// Page 1 is page 0's right neighbour: a drag to the left across the window brings it in, announced once
+// the swipe is over.
+TEST_F(E2eX11, DemoADragAcrossPageZeroShowsPageOne)
+{
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const std::string id = std::to_string(win_);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 420 136 mousedown 1"), 0);
+    for (int x = 400; x >= 60; x -= 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(x) + " 136"), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:1\r\n"; })) << notices();
+}
+
 // The host program on the demo project writes a screenshot of the project's size and its start page: the
 // colour its load code gives it (RGB565 0x001F, blue).
 TEST_F(E2eX11, TheHostSavesAScreenshotOfTheDemo)

@@ -21,23 +21,12 @@
 #include "lvgl.h"
 #include "support/fakes.h"
 #include "support/pkg_writer_kb.h"
+#include "fuzz_reader.h"
 
 namespace {
 
 constexpr lv_coord_t kW = 320;
 constexpr lv_coord_t kH = 240;
-
-struct Reader {
-    const uint8_t *p;
-    size_t left;
-    uint8_t next()
-    {
-        if (left == 0)
-            return 0;
-        left--;
-        return *p++;
-    }
-};
 
 bool valid_utf8(const char *s)
 {

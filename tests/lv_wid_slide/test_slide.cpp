@@ -331,6 +331,67 @@ TEST_F(Slide, TilesReplacedDuringTheSnapEndTheScroll)
     EXPECT_EQ(frame_px(20, 20).full, kCentre.full);
 }
 
+// An owner that deletes the pressed widget when told of the drag cuts the gesture short, which then sends no
+// scroll end: the scroll ends there, undarkened and on the centre, and the next drag goes as the first.
+TEST_F(Slide, DragCutShortByTheOwnerEndsTheScroll)
+{
+    lv_obj_t *slide = make(0x18);
+    auto *s = (lv_wid_slide_t *)slide;
+    static lv_obj_t *widget;
+    widget = lv_obj_create(lv_wid_slide_get_tile(slide, LV_WID_SLIDE_CENTER));
+    lv_obj_set_size(widget, W, H);
+    lv_obj_update_layout(slide);
+    lv_wid_slide_set_cb(slide, [](u8 tile) {
+        g_owner->calls.push_back(tile);
+        if (widget != nullptr) {
+            lv_obj_del(widget);
+            widget = nullptr;
+        }
+        return 0;
+    });
+    // The finger lifts before it could begin a new gesture.
+    read(true, 180, 60);
+    read(true, 160, 60);
+    read(true, 160, 60);
+    EXPECT_EQ(owner.calls, (std::vector<u8>{LV_WID_SLIDE_RIGHT}));
+    EXPECT_EQ(s->mask, nullptr);
+    EXPECT_EQ(scroll_pos(slide).x, W);
+    EXPECT_EQ(s->pending, LV_DIR_HOR);
+    EXPECT_EQ(lv_obj_get_scroll_dir(scroller(slide)), LV_DIR_HOR);
+    release();
+    EXPECT_EQ(frame_px(20, 20).full, kCentre.full);
+    drag(180, 60, -20, 0, 7);
+    EXPECT_EQ(owner.calls, (std::vector<u8>{LV_WID_SLIDE_RIGHT, LV_WID_SLIDE_RIGHT}));
+    EXPECT_NE(s->mask, nullptr);
+    release();
+    EXPECT_EQ(owner.value_changed, 1);
+    EXPECT_EQ(s->mask, nullptr);
+}
+
+// A press that stops the snap between two tiles ends that scroll there (the pressed tile then scrolls into
+// view from wherever the page is): the page goes back to the centre, as a drag released half-way does,
+// and stays there once released.
+TEST_F(Slide, SnapStoppedByAPressEndsOnTheCentre)
+{
+    lv_obj_t *slide = make(0x18);
+    auto *s = (lv_wid_slide_t *)slide;
+    drag(180, 60, -20, 0, 7);
+    read(false, 0, 0);
+    read(false, 0, 0);
+    const lv_coord_t x = scroll_pos(slide).x;
+    ASSERT_GT(x, W);
+    ASSERT_LT(x, 2 * W);
+    read(true, 100, 60);
+    release();
+    EXPECT_EQ(scroll_pos(slide).x, W);
+    EXPECT_EQ(owner.value_changed, 0);
+    EXPECT_GE(owner.scroll_end, 1);
+    EXPECT_EQ(s->mask, nullptr);
+    EXPECT_EQ(s->pending, LV_DIR_HOR);
+    EXPECT_EQ(lv_obj_get_scroll_dir(scroller(slide)), LV_DIR_HOR);
+    EXPECT_EQ(frame_px(20, 20).full, kCentre.full);
+}
+
 // A press while the page is darkened reaches the page under the mask.
 TEST_F(Slide, PressesGoThroughTheMask)
 {

@@ -278,3 +278,24 @@ TEST_F(HandlerDeletes, FocusSurvivesAScrollHandlerDeletingTheFocusedObject)
     lv_group_del(g);
 }
 } // namespace
+
+// A focused child is brought into view, which ends its parent's running scroll; the parent's scroll-end
+// handler deletes the parent with the child: the walk up the tree and the focus stop there.
+TEST_F(HandlerDeletes, ScrollEndOnTheWayIntoViewDeletesTheChain)
+{
+    lv_obj_t *outer = lv_obj_create(lv_scr_act());
+    lv_obj_set_size(outer, 100, 60);
+    lv_obj_t *inner = lv_obj_create(outer);
+    lv_obj_set_size(inner, 80, 50);
+    lv_obj_t *child = lv_obj_create(inner);
+    lv_obj_set_size(child, 20, 20);
+    lv_obj_set_pos(child, 0, 200);
+    lv_obj_update_layout(outer);
+    lv_obj_add_event_cb(inner, [](lv_event_t *e) { lv_obj_del(lv_event_get_current_target(e)); },
+                        LV_EVENT_SCROLL_END, nullptr);
+    lv_obj_scroll_to_y(inner, 100, LV_ANIM_ON);
+    ASSERT_TRUE(_lv_obj_scroll_anim_running(inner));
+    EXPECT_EQ(lv_event_send(child, LV_EVENT_FOCUSED, nullptr), LV_RES_INV);
+    EXPECT_EQ(lv_obj_get_child_cnt(outer), 0u);
+    run(500);
+}

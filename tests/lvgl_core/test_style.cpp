@@ -130,6 +130,52 @@ TEST_F(LvStyle, StateChangeRunsTheTransition)
     lv_style_reset(&pressed);
 }
 
+// A default-state style with a short transition and a pressed one with a long one over the same property:
+// a press runs the pressed transition, a release the default one from wherever the press had got (the newer
+// replaces the older when it starts); time 0 lands at the next step; every step widens the area the object
+// draws in.
+TEST_F(LvStyle, PressAndReleaseRunTheirOwnTransitions)
+{
+    static const lv_style_prop_t props[] = {LV_STYLE_TRANSFORM_WIDTH, 0};
+    lv_style_transition_dsc_t tr_pressed, tr_def;
+    lv_style_transition_dsc_init(&tr_pressed, props, lv_anim_path_linear, 300, 0, nullptr);
+    lv_style_transition_dsc_init(&tr_def, props, lv_anim_path_linear, 60, 0, nullptr);
+    lv_style_t pressed, def;
+    lv_style_init(&pressed);
+    lv_style_init(&def);
+    lv_style_set_transform_width(&pressed, 30);
+    lv_style_set_transition(&pressed, &tr_pressed);
+    lv_style_set_transition(&def, &tr_def);
+    lv_obj_t *o = lv_obj_create(lv_scr_act());
+    lv_obj_add_style(o, &pressed, LV_STATE_PRESSED);
+    lv_obj_add_style(o, &def, 0);
+    lv_obj_add_state(o, LV_STATE_PRESSED);
+    run(150, 30);
+    const lv_coord_t mid = lv_obj_get_style_transform_width(o, 0);
+    EXPECT_GT(mid, 10);
+    EXPECT_LT(mid, 20);
+    EXPECT_GE(_lv_obj_get_ext_draw_size(o), mid);
+    lv_obj_clear_state(o, LV_STATE_PRESSED);
+    run(30, 30);
+    const lv_coord_t back = lv_obj_get_style_transform_width(o, 0);
+    EXPECT_LT(back, mid);
+    EXPECT_GT(back, 0);
+    run(60, 30);
+    EXPECT_EQ(lv_obj_get_style_transform_width(o, 0), 0);
+    EXPECT_EQ(_lv_obj_get_ext_draw_size(o), 0);
+
+    tr_def.time = 0;
+    tr_pressed.time = 0;
+    lv_obj_add_state(o, LV_STATE_PRESSED);
+    EXPECT_EQ(lv_obj_get_style_transform_width(o, 0), 0);
+    run(30, 30);
+    EXPECT_EQ(lv_obj_get_style_transform_width(o, 0), 30);
+    EXPECT_EQ(_lv_obj_get_ext_draw_size(o), 30);
+    lv_obj_del(o);
+    lv_style_reset(&pressed);
+    lv_style_reset(&def);
+}
+
 TEST_F(LvStyle, SharedStyleSettersAndReset)
 {
     lv_style_t s;

@@ -185,6 +185,25 @@ TEST_F(LvAnim, PathsRunFromStartToEnd)
             EXPECT_LT(bounce, before + 1) << "bounce must come back up from the end value";
         }
     }
+    /* The easing curves never step back, whichever way the values run. */
+    for (const auto &c : cases) {
+        if (std::string(c.name) == "overshoot" || std::string(c.name) == "bounce")
+            continue;
+        for (const auto &range : {std::pair{480, 0}, std::pair{-80, 100}}) {
+            lv_anim_t a;
+            lv_anim_init(&a);
+            a.start_value = range.first;
+            a.end_value = range.second;
+            a.time = 600;
+            int32_t last = range.first;
+            for (int32_t t = 0; t <= 600; t++) {
+                a.act_time = t;
+                const int32_t v = c.path(&a);
+                EXPECT_TRUE(range.second < range.first ? v <= last : v >= last) << c.name << " at " << t;
+                last = v;
+            }
+        }
+    }
     lv_anim_t s;
     lv_anim_init(&s);
     s.start_value = 1;
@@ -294,6 +313,34 @@ TEST_F(LvAnim, DeleteInsideTheAnimationTimerIsSafe)
     EXPECT_EQ(lv_anim_count_running(), 2);
     run(60);
     EXPECT_EQ(lv_anim_count_running(), 0);
+}
+
+// A ready callback deleting every animation of its variable (no exec callback): the one that ends and a
+// longer one of another setter go, another variable's stays.
+TEST_F(LvAnim, DeleteAllOfAVariableFromAReadyCallback)
+{
+    static int other_var;
+    lv_anim_t a;
+    lv_anim_init(&a);
+    lv_anim_set_var(&a, &g_value);
+    lv_anim_set_exec_cb(&a, set_value);
+    lv_anim_set_values(&a, 0, 10);
+    lv_anim_set_time(&a, 60);
+    lv_anim_set_ready_cb(&a, [](lv_anim_t *r) { EXPECT_TRUE(lv_anim_del(r->var, nullptr)); });
+    lv_anim_start(&a);
+    lv_anim_set_exec_cb(&a, [](void *, int32_t) {});
+    lv_anim_set_time(&a, 300);
+    lv_anim_set_ready_cb(&a, nullptr);
+    lv_anim_start(&a);
+    lv_anim_set_var(&a, &other_var);
+    lv_anim_start(&a);
+    EXPECT_EQ(lv_anim_count_running(), 3);
+    run(90);
+    EXPECT_EQ(g_value, 10);
+    EXPECT_EQ(lv_anim_get(&g_value, nullptr), nullptr);
+    EXPECT_NE(lv_anim_get(&other_var, nullptr), nullptr);
+    EXPECT_EQ(lv_anim_count_running(), 1);
+    lv_anim_del(&other_var, nullptr);
 }
 
 TEST_F(LvAnim, RepeatAndPlayback)

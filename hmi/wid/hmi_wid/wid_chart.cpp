@@ -214,13 +214,9 @@ void wid_chart_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
 void wid_chart_start(void *attr, lv_obj_t *obj)
 {
     const wid_chart_t *rec = (const wid_chart_t *)attr;
-    if (rec == nullptr || obj == nullptr || lv_obj_get_user_data(obj) == nullptr) {
-        return;
+    if (rec != nullptr) {
+        wid_com_load_start(obj, &rec->coord, rec->base.opa, &rec->load);
     }
-    // The entrance effect: from where the build left the chart to its place.
-    const lv_point_t from = {lv_obj_get_x(obj), lv_obj_get_y(obj)};
-    const lv_point_t to = {rec->coord.x, rec->coord.y};
-    wid_com_load_move(obj, from, to, &rec->load);
 }
 
 void wid_chart_pic_cache(void *attr, u8 flag)

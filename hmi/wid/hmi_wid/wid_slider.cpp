@@ -202,8 +202,9 @@ void wid_slider_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref)
 
 void wid_slider_start(void *attr, lv_obj_t *obj)
 {
-    if (attr != nullptr) {
-        wid_value_start(obj, &static_cast<wid_slider_t *>(attr)->coord);
+    const auto *rec = static_cast<const wid_slider_t *>(attr);
+    if (rec != nullptr) {
+        wid_com_load_start(obj, &rec->coord, rec->base.opa, &rec->load);
     }
 }
 

@@ -30,13 +30,6 @@ void wid_value_toggled(lv_obj_t *obj, u8 *val, const wid_event_t *off_evnt, cons
     }
 }
 
-void wid_value_start(lv_obj_t *obj, wid_coord_t *coord)
-{
-    if (obj != nullptr && coord != nullptr) {
-        wid_com_coord_apply(obj, coord, nullptr);
-    }
-}
-
 void wid_value_pics_cache(const u16 *ids, u8 count)
 {
     for (u8 i = 0; i < count; i++) {

@@ -1,7 +1,7 @@
 /**
  * @file wid_value_com.h
- * What the value widget types share: the checked state of toggles and their two codes, the start of a
- * widget, and opening pictures in the image cache.
+ * What the value widget types share: the checked state of toggles and their two codes, and opening
+ * pictures in the image cache.
  */
 #pragma once
 
@@ -14,7 +14,5 @@ void wid_value_val_refresh(lv_obj_t *obj, u8 *val);
 void wid_value_val_apply(lv_obj_t *obj, u8 val);
 /** After a toggle: "val" := the checked state, then the on code (script event id 1) or the off code (0). */
 void wid_value_toggled(lv_obj_t *obj, u8 *val, const wid_event_t *off_evnt, const wid_event_t *on_evnt);
-/** Start a widget on a shown page: entrance effects do not run yet, so it appears in place. */
-void wid_value_start(lv_obj_t *obj, wid_coord_t *coord);
 /** Open each of the pictures that exists in LVGL's image cache. */
 void wid_value_pics_cache(const u16 *ids, u8 count);

@@ -8,6 +8,9 @@ static void _slide_tiles_make(lv_wid_slide_t *s, u8 flags);
 static void _slide_layout(lv_wid_slide_t *s);
 static void _slide_scroller_event_cb(lv_event_t *e);
 static void _slide_end_if_idle(lv_wid_slide_t *s);
+static bool _slide_scrolling(lv_obj_t *scroller);
+static bool _slide_drag_cut(lv_obj_t *scroller);
+static void _slide_end_cut(lv_wid_slide_t *s, lv_obj_t *scroller);
 
 const lv_obj_class_t lv_wid_slide_class = {
     .base_class = &lv_obj_class,
@@ -243,26 +246,36 @@ static void _slide_mask_create(lv_wid_slide_t *s)
     s->mask = mask;
 }
 
-// Clear the direction's pending bit and tell the owner; false when the owner deleted the container.
+// Clear the direction's pending bit and tell the owner; false when the owner deleted the container. An
+// owner that deleted the pressed object ended the gesture, which then sends no scroll end: it ends here.
 static bool _slide_notify(lv_wid_slide_t *s, lv_dir_t dir, u8 tile)
 {
     s->pending = (u8)(s->pending & ~dir);
-    if (s->cb != NULL) {
-        s->cb(tile);
-        return lv_obj_is_valid(&s->obj);
+    if (s->cb == NULL) {
+        return true;
+    }
+    s->cb(tile);
+    if (!lv_obj_is_valid(&s->obj)) {
+        return false;
+    }
+    lv_obj_t *scroller = _slide_scroller(s);
+    if (scroller != NULL && _slide_drag_cut(scroller)) {
+        _slide_end_cut(s, scroller);
     }
     return true;
 }
 
-static void _slide_scroll_begin(lv_wid_slide_t *s, lv_obj_t *scroller)
+static void _slide_scroll_begin(lv_wid_slide_t *s, lv_obj_t *scroller, const lv_anim_t *anim)
 {
     s->start_x = (i16)lv_obj_get_scroll_x(scroller);
     s->start_y = (i16)lv_obj_get_scroll_y(scroller);
     s->begun = 1;
+    s->active = 1;
     _slide_mask_create(s);
-    // A scroll started by code has no device to read the drag from.
+    // A scroll started by code has no device to read the drag from; nor has an animated one (a snap, or a
+    // pressed widget brought into view) that begins while a device is being read.
     lv_indev_t *indev = lv_indev_get_act();
-    if (indev == NULL) {
+    if (indev == NULL || anim != NULL) {
         return;
     }
     const lv_point_t sum = indev->proc.types.pointer.scroll_sum;
@@ -288,8 +301,8 @@ static void _slide_scroll_begin(lv_wid_slide_t *s, lv_obj_t *scroller)
 }
 
 // One axis of a scroll step: the owner is told of the side reached (once per drag), and a movement towards
-// a side without a tile is undone at once.
-static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
+// a side without a tile is undone at once. False when the owner deleted the container.
+static bool _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
 {
     const lv_point_t c = _slide_centre_pos(s);
     const lv_coord_t pos = hor ? lv_obj_get_scroll_x(scroller) : lv_obj_get_scroll_y(scroller);
@@ -300,11 +313,11 @@ static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
     const u8 back_tile = hor ? LV_WID_SLIDE_LEFT : LV_WID_SLIDE_TOP;
     if (pos > mid && (s->pending & fwd) != 0) {
         if (!_slide_notify(s, fwd, fwd_tile)) {
-            return;
+            return false;
         }
     } else if (pos < mid && (s->pending & back) != 0) {
         if (!_slide_notify(s, back, back_tile)) {
-            return;
+            return false;
         }
     }
     // The owner may have replaced the tiles: read them again.
@@ -314,6 +327,7 @@ static void _slide_scroll_axis(lv_wid_slide_t *s, lv_obj_t *scroller, bool hor)
     if ((now < mid2 && s->tiles[back_tile] == NULL) || (now > mid2 && s->tiles[fwd_tile] == NULL)) {
         lv_obj_scroll_to(scroller, c2.x, c2.y, LV_ANIM_OFF);
     }
+    return true;
 }
 
 static void _slide_scroll(lv_wid_slide_t *s, lv_obj_t *scroller)
@@ -333,8 +347,13 @@ static void _slide_scroll(lv_wid_slide_t *s, lv_obj_t *scroller)
     const lv_dir_t dir = lv_obj_get_scroll_dir(scroller);
     const bool hor = (dir & LV_DIR_HOR) != 0;
     const bool ver = (dir & LV_DIR_VER) != 0;
-    if (hor != ver) {
-        _slide_scroll_axis(s, scroller, hor);
+    if (hor != ver && !_slide_scroll_axis(s, scroller, hor)) {
+        return;
+    }
+    // Nothing moves the page any more, yet no scroll end is to come: the scroll animation was stopped
+    // (undone, or replaced by the owner's new tiles) or the drag cut short.
+    if (s->active == 1 && !_slide_scrolling(scroller)) {
+        _slide_end_cut(s, scroller);
     }
 }
 
@@ -357,19 +376,24 @@ static void _slide_scroll_end(lv_wid_slide_t *s, lv_obj_t *scroller)
     if (lv_obj_get_scroll_x(scroller) != end.x || lv_obj_get_scroll_y(scroller) != end.y) {
         return; // the snap still runs
     }
+    s->active = 0;
     if (s->mask != NULL) {
         lv_obj_del(s->mask);
     }
     lv_obj_t *centre = s->tiles[LV_WID_SLIDE_CENTER];
-    if (centre != NULL && lv_obj_get_x(centre) == end.x && lv_obj_get_y(centre) == end.y) {
+    const bool on_centre = centre != NULL && lv_obj_get_x(centre) == end.x && lv_obj_get_y(centre) == end.y;
+    const u8 tile = on_centre ? 0 : _slide_tile_at(s, end);
+    if (tile == 0) {
+        // Back on the centre, or stopped between tiles (a press cut the snap short, and nothing else would
+        // bring the page back): the centre, whole.
+        if (!on_centre) {
+            const lv_point_t c = _slide_centre_pos(s);
+            lv_obj_scroll_to(scroller, c.x, c.y, LV_ANIM_OFF);
+        }
         if (lv_event_send(&s->obj, LV_EVENT_SCROLL_END, NULL) != LV_RES_OK || !lv_obj_is_valid(&s->obj)) {
             return;
         }
     } else {
-        const u8 tile = _slide_tile_at(s, end);
-        if (tile == 0) {
-            return;
-        }
         s->target = tile;
         lv_obj_scroll_to(scroller, end.x, end.y, LV_ANIM_OFF);
         lv_refr_now(NULL);
@@ -396,7 +420,7 @@ static void _slide_scroller_event_cb(lv_event_t *e)
     }
     switch (lv_event_get_code(e)) {
         case LV_EVENT_SCROLL_BEGIN:
-            _slide_scroll_begin(s, scroller);
+            _slide_scroll_begin(s, scroller, static_cast<const lv_anim_t *>(lv_event_get_param(e)));
             break;
         case LV_EVENT_SCROLL:
             _slide_scroll(s, scroller);
@@ -409,26 +433,51 @@ static void _slide_scroller_event_cb(lv_event_t *e)
     }
 }
 
-// Whether a device drags the scroller or a scroll animation moves it.
+// Whether a device drags the scroller or a scroll animation moves it. A device whose gesture is being reset
+// drags no more: it sends no scroll end.
 static bool _slide_scrolling(lv_obj_t *scroller)
 {
     for (lv_indev_t *i = lv_indev_get_next(NULL); i != NULL; i = lv_indev_get_next(i)) {
-        if (i->proc.types.pointer.scroll_obj == scroller) {
+        if (i->proc.types.pointer.scroll_obj == scroller && !i->proc.reset_query) {
             return true;
         }
     }
     return _lv_obj_scroll_anim_running(scroller);
 }
 
-// Tiles replaced while the snap ran: the jump to the centre stopped it, and with it the scroll end that
-// would have cleaned up. The scroll ends here: the mask goes, directions and pending are dirs again.
+// A drag of the scroller whose gesture is being reset (the pressed object went).
+static bool _slide_drag_cut(lv_obj_t *scroller)
+{
+    for (lv_indev_t *i = lv_indev_get_next(NULL); i != NULL; i = lv_indev_get_next(i)) {
+        if (i->proc.types.pointer.scroll_obj == scroller && i->proc.reset_query) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A scroll that ends without its scroll end: the mask goes, the centre is shown whole, directions and
+// pending are dirs again, the next scroll begins afresh.
+static void _slide_end_cut(lv_wid_slide_t *s, lv_obj_t *scroller)
+{
+    s->active = 0;
+    if (s->mask != NULL) {
+        lv_obj_del(s->mask);
+    }
+    s->begun = 0;
+    const lv_point_t c = _slide_centre_pos(s);
+    lv_obj_scroll_to(scroller, c.x, c.y, LV_ANIM_OFF);
+    lv_obj_set_scroll_dir(scroller, s->dirs);
+    s->pending = s->dirs;
+}
+
+// Tiles replaced while the snap ran (the jump to the centre stopped it, and with it the scroll end that
+// would have cleaned up), or while a drag whose pressed object went with them: the scroll ends here.
 static void _slide_end_if_idle(lv_wid_slide_t *s)
 {
     lv_obj_t *scroller = _slide_scroller(s);
-    if (scroller == NULL || s->mask == NULL || _slide_scrolling(scroller)) {
+    if (scroller == NULL || s->active == 0 || _slide_scrolling(scroller)) {
         return;
     }
-    lv_obj_del(s->mask);
-    lv_obj_set_scroll_dir(scroller, s->dirs);
-    s->pending = s->dirs;
+    _slide_end_cut(s, scroller);
 }

@@ -43,6 +43,7 @@ typedef struct {
     u8 mask_on;                             /**< 1: darken while dragging */
     lv_wid_slide_cb_t cb;
     u8 pending; /**< directions whose callback has not been called in this drag */
+    u8 active;  /**< 1 from a scroll's begin to its end */
 } lv_wid_slide_t;
 
 extern const lv_obj_class_t lv_wid_slide_class;

@@ -12,8 +12,6 @@
 
 /** Off-screen place of a widget waiting for its entrance effect. */
 #define WID_COORD_OFF_SCREEN (-32768)
-/** Entrance effect that starts in place. */
-#define WID_LOAD_FADE 13
 
 /* clang-format off */
 const wid_attr_dsc_t wid_com_base_tab[4] = {

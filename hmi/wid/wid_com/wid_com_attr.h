@@ -86,6 +86,9 @@ typedef struct __attribute__((packed)) {
 static_assert(sizeof(wid_bg2_t) == 5, "second background group");
 
 /** The entrance effect (for the page widget, the page-switch effect). */
+/** The load type of a fade-in (for the page widget, of the fading page switch). */
+#define WID_LOAD_FADE 13
+
 typedef struct __attribute__((packed)) {
     u8 type;  /**< 0 none, 1..12 slide-ins, 13 fade in */
     u16 time; /**< ms */

@@ -9,21 +9,6 @@
 /** The largest effect type. */
 #define WID_PAGE_LOAD_TYPE_MAX 13
 
-static void _page_load_x(void *var, int32_t v)
-{
-    lv_obj_set_x((lv_obj_t *)var, (lv_coord_t)v);
-}
-
-static void _page_load_y(void *var, int32_t v)
-{
-    lv_obj_set_y((lv_obj_t *)var, (lv_coord_t)v);
-}
-
-static void _page_load_opa(void *var, int32_t v)
-{
-    lv_obj_set_style_opa((lv_obj_t *)var, (lv_opa_t)v, 0);
-}
-
 // One animated value: the setter and its start and end in units of the display's width or height (x
 // moves in widths, y in heights, the opacity from 0 to 255); no setter: nothing moves.
 typedef struct {
@@ -36,20 +21,20 @@ static constexpr struct {
     page_load_move_t a, b;
     bool b_on_new;
 } s_effects[WID_PAGE_LOAD_TYPE_MAX + 1] = {
-    {{_page_load_x, 0, 0}, {}, false},
-    {{_page_load_y, -1, 0}, {}, false},
-    {{_page_load_y, 1, 0}, {}, false},
-    {{_page_load_x, -1, 0}, {}, false},
-    {{_page_load_x, 1, 0}, {}, false},
-    {{_page_load_x, -1, 0}, {_page_load_y, -1, 0}, true},
-    {{_page_load_x, 1, 0}, {_page_load_y, -1, 0}, true},
-    {{_page_load_x, -1, 0}, {_page_load_y, 1, 0}, true},
-    {{_page_load_x, 1, 0}, {_page_load_y, 1, 0}, true},
-    {{_page_load_y, -1, 0}, {_page_load_y, 0, 1}, false},
-    {{_page_load_y, 1, 0}, {_page_load_y, 0, -1}, false},
-    {{_page_load_x, -1, 0}, {_page_load_x, 0, 1}, false},
-    {{_page_load_x, 1, 0}, {_page_load_x, 0, -1}, false},
-    {{_page_load_opa, 0, 1}, {}, false},
+    {{wid_com_load_anim_x, 0, 0}, {}, false},
+    {{wid_com_load_anim_y, -1, 0}, {}, false},
+    {{wid_com_load_anim_y, 1, 0}, {}, false},
+    {{wid_com_load_anim_x, -1, 0}, {}, false},
+    {{wid_com_load_anim_x, 1, 0}, {}, false},
+    {{wid_com_load_anim_x, -1, 0}, {wid_com_load_anim_y, -1, 0}, true},
+    {{wid_com_load_anim_x, 1, 0}, {wid_com_load_anim_y, -1, 0}, true},
+    {{wid_com_load_anim_x, -1, 0}, {wid_com_load_anim_y, 1, 0}, true},
+    {{wid_com_load_anim_x, 1, 0}, {wid_com_load_anim_y, 1, 0}, true},
+    {{wid_com_load_anim_y, -1, 0}, {wid_com_load_anim_y, 0, 1}, false},
+    {{wid_com_load_anim_y, 1, 0}, {wid_com_load_anim_y, 0, -1}, false},
+    {{wid_com_load_anim_x, -1, 0}, {wid_com_load_anim_x, 0, 1}, false},
+    {{wid_com_load_anim_x, 1, 0}, {wid_com_load_anim_x, 0, -1}, false},
+    {{wid_com_load_anim_opa, 0, 1}, {}, false},
 };
 
 // Set the animation's setter and values; the opacity runs 0..255, positions in display sizes.
@@ -59,9 +44,9 @@ static void _page_load_values(lv_anim_t *a, const page_load_move_t *m, lv_disp_t
         return;
     }
     int32_t unit = 255;
-    if (m->exec == _page_load_x) {
+    if (m->exec == wid_com_load_anim_x) {
         unit = lv_disp_get_hor_res(d);
-    } else if (m->exec == _page_load_y) {
+    } else if (m->exec == wid_com_load_anim_y) {
         unit = lv_disp_get_ver_res(d);
     }
     lv_anim_set_exec_cb(a, m->exec);

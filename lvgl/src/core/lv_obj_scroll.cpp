@@ -232,9 +232,10 @@ void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en)
     lv_point_t p = {0, 0};
     for (lv_obj_t *child = obj; child;) {
         lv_obj_t *parent = lv_obj_get_parent(child);
+        /* A scroll on the way may let a handler delete objects, the chain walked among them: stop. */
+        const uint32_t dels = _lv_obj_get_del_count();
         scroll_area_into_view(&obj->coords, child, &p, anim_en);
-        /* A scroll handler may delete obj (and so everything between it and the deleted ancestor). */
-        if (!lv_obj_is_valid(obj))
+        if (_lv_obj_get_del_count() != dels)
             return;
         child = parent;
     }

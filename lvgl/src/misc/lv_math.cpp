@@ -30,16 +30,12 @@ int16_t lv_trigo_sin(int16_t angle)
 
 uint32_t lv_bezier3(uint32_t t, uint32_t u0, uint32_t u1, uint32_t u2, uint32_t u3)
 {
-    uint64_t tr = LV_BEZIER_VAL_MAX - t;
-    uint64_t tr2 = (tr * tr) >> LV_BEZIER_VAL_SHIFT;
-    uint64_t tr3 = (tr2 * tr) >> LV_BEZIER_VAL_SHIFT;
-    uint64_t t2 = ((uint64_t)t * t) >> LV_BEZIER_VAL_SHIFT;
-    uint64_t t3 = (t2 * t) >> LV_BEZIER_VAL_SHIFT;
-    uint64_t v1 = (tr3 * u0) >> LV_BEZIER_VAL_SHIFT;
-    uint64_t v2 = (3 * tr2 * t * u1) >> (2 * LV_BEZIER_VAL_SHIFT);
-    uint64_t v3 = (3 * tr * t2 * u2) >> (2 * LV_BEZIER_VAL_SHIFT);
-    uint64_t v4 = (t3 * u3) >> LV_BEZIER_VAL_SHIFT;
-    return (uint32_t)(v1 + v2 + v3 + v4);
+    /* The Bernstein sum in full, truncated once: with ordered control points the curve never steps back
+     * (truncating each term makes it wiggle by one). */
+    const uint64_t tr = LV_BEZIER_VAL_MAX - t;
+    const uint64_t tt = t;
+    const uint64_t sum = tr * tr * tr * u0 + 3 * tr * tr * tt * u1 + 3 * tr * tt * tt * u2 + tt * tt * tt * u3;
+    return (uint32_t)(sum >> (3 * LV_BEZIER_VAL_SHIFT));
 }
 
 uint16_t lv_atan2(int x, int y)
