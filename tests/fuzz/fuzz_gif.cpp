@@ -19,6 +19,7 @@
 #include "lvgl.h"
 #include "support/fakes.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_media.h"
 
 namespace {
 
@@ -102,8 +103,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 4) {
         return 0;
     }
-    // What LVGL makes once (the image cache, the theme's first use) stays out of the figures.
-    static bool warm = (run_once(data, size), true);
+    // What LVGL makes once (the image cache, the theme's first use) stays out of the figures: the warm-up
+    // plays a good frame, with and without alpha, and a damaged one through the object, whatever the first
+    // input is.
+    static bool warm = [&] {
+        const pkgw::bytes rgb = pkgw::rgb_fill(16, 16, 200, 40, 40);
+        const pkgw::bytes alpha(16 * 16, 0x80);
+        for (const pkgw::bytes &frame : {pkgw::gif_frame_bytes(16, 16, {.rgb = rgb, .cont = 0}),
+                                         pkgw::gif_frame_bytes(16, 16, {.rgb = rgb, .alpha = alpha, .cont = 0}),
+                                         pkgw::bytes{0x00, 0x22, 0x20}}) {
+            pkgw::bytes in = {16, 0, 16, 0};
+            in.insert(in.end(), frame.begin(), frame.end());
+            run_once(in.data(), in.size());
+        }
+        run_once(data, size);
+        return true;
+    }();
     (void)warm;
     const u32 blocks_before = qel_mem_get_block_count();
     run_once(data, size);
