@@ -123,9 +123,12 @@ void wid_com_anim_free(lv_event_t *e)
     if (b == nullptr) {
         return;
     }
-    // Off the object first: the rest of the deletion must not read the freed styles.
+    // Off the object first: the rest of the deletion must not read the freed styles. The object is going, so
+    // neither it nor its children are restyled (as the deletion itself does not).
+    lv_obj_enable_style_refresh(false);
     lv_obj_remove_style(obj, &b->pressed, LV_STATE_PRESSED);
     lv_obj_remove_style(obj, &b->def, 0);
+    lv_obj_enable_style_refresh(true);
     lv_style_reset(&b->pressed);
     lv_style_reset(&b->def);
     hmi_free(b, __FILE__, __LINE__);
