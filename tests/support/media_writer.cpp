@@ -139,22 +139,41 @@ bytes mp3(const mp3_params &s)
     return b;
 }
 
-bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz)
+bytes avi(const avi_params &s)
 {
-    const std::string out = std::filesystem::temp_directory_path() / ("mediaw_" + std::to_string(getpid()) + "_clip.avi");
+    using key_t = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, std::string, uint32_t, uint32_t, uint32_t,
+                             uint16_t, double>;
+    static std::mutex mx;
+    static std::map<key_t, bytes> made;
+    const key_t key{s.w, s.h, s.fps, s.seconds, s.pattern, s.q, s.hz, s.rate, s.channels, s.tone_seconds};
+    std::lock_guard<std::mutex> lk(mx);
+    auto it = made.find(key);
+    if (it != made.end()) {
+        return it->second;
+    }
+    const std::string out = std::filesystem::temp_directory_path() /
+                            ("mediaw_" + std::to_string(getpid()) + "_" + std::to_string(made.size()) + ".avi");
+    const double tone = s.tone_seconds > 0 ? s.tone_seconds : (double)s.seconds;
     char cmd[1024];
     std::snprintf(cmd, sizeof(cmd),
                   "%s -nostdin -v error -y -f lavfi -i %s%csize=%ux%u:rate=%u:duration=%u -f lavfi "
-                  "-i sine=frequency=%u:sample_rate=8000:duration=0.25 -map 0:v -map 1:a -c:v mjpeg "
-                  "-pix_fmt yuvj420p -q:v 20 -c:a pcm_s16le -ac 1 '%s'",
-                  HMISIM_FFMPEG, pattern.c_str(), pattern.find('=') == std::string::npos ? '=' : ':', (unsigned)w, (unsigned)h, (unsigned)fps, (unsigned)seconds,
-                  (unsigned)hz, out.c_str());
+                  "-i sine=frequency=%u:sample_rate=%u:duration=%g -map 0:v -map 1:a -c:v mjpeg "
+                  "-pix_fmt yuvj420p -q:v %u -c:a pcm_s16le -ac %u '%s'",
+                  HMISIM_FFMPEG, s.pattern.c_str(), s.pattern.find('=') == std::string::npos ? '=' : ':',
+                  (unsigned)s.w, (unsigned)s.h, (unsigned)s.fps, (unsigned)s.seconds, (unsigned)s.hz,
+                  (unsigned)s.rate, tone, (unsigned)s.q, (unsigned)s.channels, out.c_str());
     bytes b;
     if (std::system(cmd) == 0) {
         b = read_all(out);
     }
     std::remove(out.c_str());
+    made[key] = b;
     return b;
+}
+
+bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz)
+{
+    return avi({.w = w, .h = h, .fps = fps, .seconds = seconds, .pattern = pattern, .hz = hz});
 }
 
 bool put_file(const std::string &dir, const std::string &rel, const bytes &data)
