@@ -110,7 +110,8 @@ bool set_up(void)
         const pkgw::widget gif = pkgw::gif_record(
             {.id = kWidId, .x = (int16_t)((W - GW) / 2), .y = (int16_t)((H - GH) / 2), .num = 1, .play = 1, .loop = 1});
         p.pages = {pkgw::page{.widgets = {pkgw::page_widget(W, H), video}},
-                   pkgw::page{.widgets = {pkgw::page_widget(W, H), gif}}, pkgw::page{.widgets = {pkgw::page_widget(W, H)}}};
+                   pkgw::page{.widgets = {pkgw::page_widget(W, H), gif}},
+                   pkgw::page{.widgets = {pkgw::page_widget(W, H)}}};
         return svc.ok && page_rig::modules_up(p.build(), "bench.zq") == 0;
     }();
     return ok;

@@ -246,8 +246,8 @@ bytes source(const bytes &avi_data)
 
 bytes ffmpeg_avi(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds)
 {
-    return mediaw::avi({.w = w, .h = h, .fps = fps, .seconds = seconds, .q = 5, .rate = 44100, .channels = 2,
-                        .tone_seconds = 0});
+    return mediaw::avi(
+        {.w = w, .h = h, .fps = fps, .seconds = seconds, .q = 5, .rate = 44100, .channels = 2, .tone_seconds = 0});
 }
 
 } // namespace aviw

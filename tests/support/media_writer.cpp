@@ -53,8 +53,7 @@ bytes ffmpeg_output(const char *cmd, const std::string &out)
 }
 
 // The bytes make(temporary path ending in `ext`) gives, made once per key and process.
-template <typename Key, typename Make>
-bytes made_once(const Key &key, const char *ext, Make make)
+template <typename Key, typename Make> bytes made_once(const Key &key, const char *ext, Make make)
 {
     static std::mutex mx;
     static std::map<Key, bytes> made;
@@ -155,8 +154,8 @@ bytes mp3(const mp3_params &s)
 
 bytes avi(const avi_params &s)
 {
-    const auto key = std::make_tuple(s.w, s.h, s.fps, s.seconds, s.pattern, s.q, s.hz, s.rate, s.channels,
-                                     s.tone_seconds);
+    const auto key =
+        std::make_tuple(s.w, s.h, s.fps, s.seconds, s.pattern, s.q, s.hz, s.rate, s.channels, s.tone_seconds);
     return made_once(key, ".avi", [&](const std::string &out) {
         const double tone = s.tone_seconds > 0 ? s.tone_seconds : (double)s.seconds;
         char cmd[1024];
