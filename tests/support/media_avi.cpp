@@ -1,21 +1,13 @@
 // Test support: the AVI writer and the ffmpeg-made AVI.
 #include "support/media_avi.h"
+#include "support/media_writer.h"
 
 #include "pic_decode/jpg_oracle.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
-#include <unistd.h>
-
-#ifndef HMISIM_FFMPEG
-#define HMISIM_FFMPEG "ffmpeg"
-#endif
 
 namespace aviw {
 
@@ -254,34 +246,8 @@ bytes source(const bytes &avi_data)
 
 bytes ffmpeg_avi(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds)
 {
-    static std::mutex mx;
-    static std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>, bytes> made;
-    std::lock_guard<std::mutex> lk(mx);
-    auto key = std::make_tuple(w, h, fps, seconds);
-    auto it = made.find(key);
-    if (it != made.end()) {
-        return it->second;
-    }
-    char dir[] = "/tmp/hmisim-avi-XXXXXX";
-    if (!mkdtemp(dir)) {
-        return {};
-    }
-    std::string path = std::string(dir) + "/movie.avi";
-    char cmd[1024];
-    std::snprintf(cmd, sizeof(cmd),
-                  "%s -nostdin -v error -y -f lavfi -i testsrc2=size=%ux%u:rate=%u -f lavfi "
-                  "-i sine=frequency=440:sample_rate=44100 -t %u -map 0:v -map 1:a -c:v mjpeg -pix_fmt yuvj420p "
-                  "-q:v 5 -c:a pcm_s16le -ac 2 '%s'",
-                  HMISIM_FFMPEG, w, h, fps, seconds, path.c_str());
-    bytes b;
-    if (std::system(cmd) == 0) {
-        std::ifstream f(path, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
-    std::remove(path.c_str());
-    rmdir(dir);
-    made[key] = b;
-    return b;
+    return mediaw::avi(
+        {.w = w, .h = h, .fps = fps, .seconds = seconds, .q = 5, .rate = 44100, .channels = 2, .tone_seconds = 0});
 }
 
 } // namespace aviw

@@ -77,8 +77,9 @@ void put32(bytes &b, size_t ofs, uint32_t v);
 bytes source(const bytes &avi_data);
 
 /**
- * A realistic AVI made by ffmpeg: w x h MJPEG at `fps` for `seconds`, with 16-bit PCM stereo at 44.1 kHz
- * interleaved; made once per parameters and process; empty when ffmpeg failed.
+ * A realistic AVI made by ffmpeg (mediaw::avi): w x h MJPEG of "testsrc2" at quality 5, `fps` for
+ * `seconds`, with a tone as 16-bit PCM stereo at 44.1 kHz as long as the frames, interleaved; made once
+ * per parameters and process; empty when ffmpeg failed.
  */
 bytes ffmpeg_avi(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds);
 

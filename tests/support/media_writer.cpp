@@ -41,6 +41,32 @@ bytes read_all(const std::string &path)
     return bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// What the command wrote to `out` (empty when it failed); the file is removed.
+bytes ffmpeg_output(const char *cmd, const std::string &out)
+{
+    bytes b;
+    if (std::system(cmd) == 0) {
+        b = read_all(out);
+    }
+    std::remove(out.c_str());
+    return b;
+}
+
+// The bytes make(temporary path ending in `ext`) gives, made once per key and process.
+template <typename Key, typename Make> bytes made_once(const Key &key, const char *ext, Make make)
+{
+    static std::mutex mx;
+    static std::map<Key, bytes> made;
+    std::lock_guard<std::mutex> lk(mx);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        const std::string out = std::filesystem::temp_directory_path() /
+                                ("mediaw_" + std::to_string(getpid()) + "_" + std::to_string(made.size()) + ext);
+        it = made.emplace(key, make(out)).first;
+    }
+    return it->second;
+}
+
 } // namespace
 
 bytes wav(const wav_head &h, const bytes &data)
@@ -105,56 +131,48 @@ bytes media_head(uint8_t dir, uint16_t w, uint16_t h, uint16_t seconds)
 
 bytes mp3(const mp3_params &s)
 {
-    using key_t = std::tuple<uint32_t, uint16_t, uint32_t, double, bool, bool, bool>;
-    static std::mutex mx;
-    static std::map<key_t, bytes> made;
-    const key_t key{s.rate, s.channels, s.kbps, s.seconds, s.id3v2, s.info_frame, s.id3v1};
-    std::lock_guard<std::mutex> lk(mx);
-    auto it = made.find(key);
-    if (it != made.end()) {
-        return it->second;
-    }
-    const std::string out = std::filesystem::temp_directory_path() /
-                            ("mediaw_" + std::to_string(getpid()) + "_" + std::to_string(made.size()) + ".mp3");
-    char cmd[1024];
-    std::snprintf(cmd, sizeof(cmd),
-                  "%s -v error -nostdin -y -f lavfi -i sine=frequency=440:sample_rate=%u:duration=%g -ac %u "
-                  "-c:a libmp3lame %s -id3v2_version %d -write_xing %d -fflags +bitexact "
-                  "-map_metadata -1 %s '%s'",
-                  HMISIM_FFMPEG, (unsigned)s.rate, s.seconds, (unsigned)s.channels,
-                  s.kbps != 0 ? ("-b:a " + std::to_string(s.kbps) + "k").c_str() : "-q:a 4", s.id3v2 ? 3 : 0,
-                  s.info_frame ? 1 : 0, s.id3v2 ? "-metadata artist=test" : "", out.c_str());
-    bytes b;
-    if (std::system(cmd) == 0) {
-        b = read_all(out);
-    }
-    if (!b.empty() && s.id3v1) {
-        bytes tag(128, 0);
-        put_tag(tag, 0, "TAG");
-        put_tag(tag, 3, "tone");
-        b.insert(b.end(), tag.begin(), tag.end());
-    }
-    std::remove(out.c_str());
-    made[key] = b;
-    return b;
+    const auto key = std::make_tuple(s.rate, s.channels, s.kbps, s.seconds, s.id3v2, s.info_frame, s.id3v1);
+    return made_once(key, ".mp3", [&](const std::string &out) {
+        char cmd[1024];
+        std::snprintf(cmd, sizeof(cmd),
+                      "%s -v error -nostdin -y -f lavfi -i sine=frequency=440:sample_rate=%u:duration=%g -ac %u "
+                      "-c:a libmp3lame %s -id3v2_version %d -write_xing %d -fflags +bitexact "
+                      "-map_metadata -1 %s '%s'",
+                      HMISIM_FFMPEG, (unsigned)s.rate, s.seconds, (unsigned)s.channels,
+                      s.kbps != 0 ? ("-b:a " + std::to_string(s.kbps) + "k").c_str() : "-q:a 4", s.id3v2 ? 3 : 0,
+                      s.info_frame ? 1 : 0, s.id3v2 ? "-metadata artist=test" : "", out.c_str());
+        bytes b = ffmpeg_output(cmd, out);
+        if (!b.empty() && s.id3v1) {
+            bytes tag(128, 0);
+            put_tag(tag, 0, "TAG");
+            put_tag(tag, 3, "tone");
+            b.insert(b.end(), tag.begin(), tag.end());
+        }
+        return b;
+    });
+}
+
+bytes avi(const avi_params &s)
+{
+    const auto key =
+        std::make_tuple(s.w, s.h, s.fps, s.seconds, s.pattern, s.q, s.hz, s.rate, s.channels, s.tone_seconds);
+    return made_once(key, ".avi", [&](const std::string &out) {
+        const double tone = s.tone_seconds > 0 ? s.tone_seconds : (double)s.seconds;
+        char cmd[1024];
+        std::snprintf(cmd, sizeof(cmd),
+                      "%s -nostdin -v error -y -f lavfi -i %s%csize=%ux%u:rate=%u:duration=%u -f lavfi "
+                      "-i sine=frequency=%u:sample_rate=%u:duration=%g -map 0:v -map 1:a -c:v mjpeg "
+                      "-pix_fmt yuvj420p -q:v %u -c:a pcm_s16le -ac %u '%s'",
+                      HMISIM_FFMPEG, s.pattern.c_str(), s.pattern.find('=') == std::string::npos ? '=' : ':',
+                      (unsigned)s.w, (unsigned)s.h, (unsigned)s.fps, (unsigned)s.seconds, (unsigned)s.hz,
+                      (unsigned)s.rate, tone, (unsigned)s.q, (unsigned)s.channels, out.c_str());
+        return ffmpeg_output(cmd, out);
+    });
 }
 
 bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz)
 {
-    const std::string out = std::filesystem::temp_directory_path() / ("mediaw_" + std::to_string(getpid()) + "_clip.avi");
-    char cmd[1024];
-    std::snprintf(cmd, sizeof(cmd),
-                  "%s -nostdin -v error -y -f lavfi -i %s%csize=%ux%u:rate=%u:duration=%u -f lavfi "
-                  "-i sine=frequency=%u:sample_rate=8000:duration=0.25 -map 0:v -map 1:a -c:v mjpeg "
-                  "-pix_fmt yuvj420p -q:v 20 -c:a pcm_s16le -ac 1 '%s'",
-                  HMISIM_FFMPEG, pattern.c_str(), pattern.find('=') == std::string::npos ? '=' : ':', (unsigned)w, (unsigned)h, (unsigned)fps, (unsigned)seconds,
-                  (unsigned)hz, out.c_str());
-    bytes b;
-    if (std::system(cmd) == 0) {
-        b = read_all(out);
-    }
-    std::remove(out.c_str());
-    return b;
+    return avi({.w = w, .h = h, .fps = fps, .seconds = seconds, .pattern = pattern, .hz = hz});
 }
 
 bool put_file(const std::string &dir, const std::string &rel, const bytes &data)

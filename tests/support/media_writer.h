@@ -7,6 +7,7 @@
  *   pkgw::bytes w = mediaw::wav(h, mediaw::pcm_ramp(4096));
  *   pkgw::bytes m = mediaw::mp3({.rate = 22050, .channels = 1});   // through ffmpeg
  *   pkgw::bytes v = mediaw::media_head(0, 800, 480, 10);            // the 32-byte head of a video
+ *   pkgw::bytes a = mediaw::avi({.w = 64, .h = 32, .pattern = "smptebars"});  // through ffmpeg
  *
  * A WAV head is written as the player reads it: "RIFF", size, the "WAVE" tag, "fmt " with its 16 bytes at
  * offsets 12-35, a filler chunk up to `data_at`, then "data", its size and the samples. Every field may be
@@ -63,10 +64,22 @@ struct mp3_params {
 /** An MP3 made by ffmpeg with its MP3 encoder; empty when ffmpeg failed. Made once per parameter set and process. */
 bytes mp3(const mp3_params &s);
 
-/** A small AVI made by ffmpeg: w x h MJPEG frames of a lavfi source (`pattern`: "testsrc2", "smptebars",
- *  "color=c=red") at `fps`
- *  for `seconds`, and a quarter second of a `hz` tone as 16-bit PCM mono at 8 kHz; empty when ffmpeg
- *  failed. */
+/** What ffmpeg makes an AVI of: w x h MJPEG frames of a lavfi source (`pattern`: "testsrc2", "smptebars",
+ *  "color=c=red") at `fps` for `seconds` at MJPEG quality `q` (2 best .. 31), and a `hz` tone as 16-bit
+ *  PCM of `rate` and `channels` lasting `tone_seconds` (0: as long as the frames). */
+struct avi_params {
+    uint32_t w = 32, h = 16, fps = 10, seconds = 1;
+    std::string pattern = "testsrc2";
+    uint32_t q = 20;
+    uint32_t hz = 440, rate = 8000;
+    uint16_t channels = 1;
+    double tone_seconds = 0.25;
+};
+
+/** An AVI made by ffmpeg; empty when ffmpeg failed. Made once per parameter set and process. */
+bytes avi(const avi_params &s);
+
+/** A small AVI: w x h frames of `pattern` at quality 20, a quarter second of a `hz` tone, 8 kHz mono. */
 bytes avi_clip(uint32_t w, uint32_t h, uint32_t fps, uint32_t seconds, const std::string &pattern, uint32_t hz);
 
 /** Write bytes to a file below `dir`, making the folders; false on failure. */
