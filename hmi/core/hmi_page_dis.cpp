@@ -312,6 +312,7 @@ void hmi_page_dis_deinit(void)
             _hmi_page_pub_walk(id, false);
         }
         if (s_pd.com_up) {
+            wid_com_kb_close_all();
             wid_com_deinit();
         }
         if (s_pd.timer != nullptr) {

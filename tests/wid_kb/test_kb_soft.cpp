@@ -5,6 +5,7 @@
 #include "hmi/wid/hmi_wid/wid_kb.h"
 #include "support/fakes.h"
 #include "support/log_lines.h"
+#include "support/pkg_writer_txt.h"
 #include "wid_kb/kb_page_env.h"
 
 using kbpage::g_done;
@@ -316,6 +317,25 @@ TEST_F(KbSoft, FailedBuildLeavesNothing)
     EXPECT_TRUE(log.has("cannot be built"));
     lv_obj_del(other);
     EXPECT_EQ(wid_com_kb_eng_load(nullptr), 0);
+}
+
+// A keyboard still open when the page display goes down is closed then, while the package is open: the
+// records of its page (here a text beside the pad) are all released, none is left for a later deletion.
+TEST_F(KbSoft, AnOpenKeyboardIsReleasedWhenThePageDisplayGoesDown)
+{
+    pkgw::package p = package();
+    p.pages.push_back(page_of(page_rec("page0")));
+    p.pages.push_back({.widgets = {kb_soft_record({.type = 27}),
+                                   pkgw::txt_record({.box = {.name = "t", .id = 1}, .text = "abc"})}});
+    ASSERT_EQ(load(p), 0);
+    show(0);
+    wid_kb_req_t r = {"12", 16, 0, nullptr, kbpage::done_cb};
+    ASSERT_EQ(wid_com_kb_num_load(&r), 0);
+    ASSERT_NE(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
+    unload();
+    EXPECT_EQ(wid_com_kb_root(WID_KB_STYLE_SOFT), nullptr);
+    plain_screen();
+    EXPECT_EQ(qel_mem_get_block_count(), blocks_before_);
 }
 
 } // namespace

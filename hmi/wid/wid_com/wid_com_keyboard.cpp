@@ -219,6 +219,15 @@ lv_obj_t *wid_com_kb_root(u8 style)
     return st != nullptr && st->open ? st->root : nullptr;
 }
 
+void wid_com_kb_close_all(void)
+{
+    for (u8 style = 0; style < 2; style++) {
+        if (lv_obj_t *root = wid_com_kb_root(style)) {
+            lv_obj_del(root);
+        }
+    }
+}
+
 lv_obj_t *wid_com_kb_textarea(u8 style)
 {
     const kb_state_t *st = _kb_state(style);

@@ -41,6 +41,9 @@ int wid_com_kb2_load(u8 page_id, const wid_kb_req_t *req);
 
 /** The root object of the open keyboard of a style (WID_KB_STYLE_), or null. */
 lv_obj_t *wid_com_kb_root(u8 style);
+/** Delete the open keyboards, which releases their page records: done while the package is still open,
+ *  since a record's release reads its block sizes from it. */
+void wid_com_kb_close_all(void);
 /** The text area of the open keyboard of a style, or null. */
 lv_obj_t *wid_com_kb_textarea(u8 style);
 
