@@ -321,47 +321,34 @@ void report(benchmark::State &state, const char *what, double us_what, const cha
     state.counters["rate"] = us_what / us_base;
 }
 
-void BM_held_font_fields_vs_lvgl(benchmark::State &state)
+// Full-frame refreshes of group `a` and group `b` in turn; the rate is a's time per b's.
+void refresh_a_vs_b(benchmark::State &state, std::vector<lv_obj_t *> env::*a, const char *a_name,
+                    std::vector<lv_obj_t *> env::*b, const char *b_name)
 {
     const env &e = set_up();
     if (!e.up) {
         state.SkipWithError("the page is not shown");
         return;
     }
-    double held = 0, plain = 0;
+    double us_a = 0, us_b = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        show(e, e.held);
-        state.ResumeTiming();
-        held += full_refresh();
-        state.PauseTiming();
-        show(e, e.plain);
-        state.ResumeTiming();
-        plain += full_refresh();
+        show(e, e.*a);
+        us_a += full_refresh();
+        show(e, e.*b);
+        us_b += full_refresh();
     }
-    report(state, "held_us", held, "lvgl_us", plain);
+    report(state, a_name, us_a, b_name, us_b);
+}
+
+void BM_held_font_fields_vs_lvgl(benchmark::State &state)
+{
+    refresh_a_vs_b(state, &env::held, "held_us", &env::plain, "lvgl_us");
 }
 BENCHMARK(BM_held_font_fields_vs_lvgl);
 
 void BM_read_font_fields_vs_held(benchmark::State &state)
 {
-    const env &e = set_up();
-    if (!e.up) {
-        state.SkipWithError("the page is not shown");
-        return;
-    }
-    double read = 0, held = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        show(e, e.read);
-        state.ResumeTiming();
-        read += full_refresh();
-        state.PauseTiming();
-        show(e, e.held);
-        state.ResumeTiming();
-        held += full_refresh();
-    }
-    report(state, "read_us", read, "held_us", held);
+    refresh_a_vs_b(state, &env::read, "read_us", &env::held, "held_us");
 }
 BENCHMARK(BM_read_font_fields_vs_held);
 
@@ -383,10 +370,8 @@ void BM_num_line_vs_fake_finder(benchmark::State &state)
             benchmark::DoNotOptimize(c_parser_run_cmd(text.data()));
         }
         real += us_between(t0, bench_clock::now());
-        state.PauseTiming();
         const double f = fake_block(s_fake, block);
         fake_us = f < 0 || fake_us < 0 ? -1 : fake_us + f;
-        state.ResumeTiming();
     }
     if (fake_us < 0 || c_parser_find_var(1, "n0.val", -1, &v) != 0 ||
         v.val != before + block * (i32)state.iterations()) {
