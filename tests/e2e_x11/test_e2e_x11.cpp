@@ -29,9 +29,12 @@
 #include "support/log_lines.h"
 #include "support/media_avi.h"
 #include "support/media_writer.h"
+#include "support/pkg_font.h"
 #include "support/pkg_writer.h"
+#include "support/pkg_writer_btn.h"
 #include "support/pkg_writer_media.h"
 #include "support/pkg_writer_misc.h"
+#include "support/pkg_writer_txt.h"
 #include "support/temp_root.h"
 #include "support/uart_capture.h"
 
@@ -849,6 +852,105 @@ TEST_F(E2eX11, AVideoWidgetShowsItsFramesOnTheVideoLayerInItsRectangle)
     }));
     dll_main_destroy();
     dll_uart_send_register(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Text in project fonts on the window: a text field and a button label under three text encodings, each
+// drawn by the refresh thread and flushed to the window. Glyphs are solid boxes of distinct widths, so the
+// expected frame follows from the font alone: boxes at advancing pens (width + 1), the field's text from
+// its top left corner, the label centred in the button. The window shows that frame pixel for pixel.
+TEST_F(E2eX11, TextInProjectFontsIsFlushedToTheWindowInEveryEncoding)
+{
+    using pkgw::box_glyph;
+    constexpr uint16_t WHITE = 0xFFFF, BLACK = 0x0000;
+    constexpr int LINE_H = 16, GLYPH_TOP = 3, GLYPH_H = 10; // box glyphs on a base line of 3
+    constexpr int BTN_X = 20, BTN_Y = 40, BTN_W = 120, BTN_H = 40;
+    const std::string zh = "\xE4\xB8\xAD", wen = "\xE6\x96\x87"; // U+4E2D, U+6587
+    const std::string gbk_zh = pkgw::in_charset("GBK", zh), gbk_wen = pkgw::in_charset("GBK", wen);
+    ASSERT_EQ(gbk_zh.size(), 2u);
+    ASSERT_EQ(gbk_wen.size(), 2u);
+    struct row {
+        const char *what;
+        uint8_t code; // the configuration's text encoding
+        pkgw::font_opts opts;
+        std::vector<pkgw::glyph> glyphs;
+        std::string text;
+        std::vector<int> drawn; // the widths of the boxes drawn, in order
+    };
+    const row rows[] = {
+        {"UTF-8, code table",
+         5,
+         {.id = 1, .in_ram = 1},
+         {box_glyph('A', 3), box_glyph(0x4E2D, 5), box_glyph(0x6587, 7)},
+         "A" + zh + wen,
+         {3, 5, 7}},
+        {"ISO-8859-1, code table", 0, {.id = 1, .in_ram = 1}, {box_glyph('h', 3), box_glyph(0xE9, 5)}, "h\xE9", {3, 5}},
+        {"GBK, index by formula",
+         3,
+         {.id = 1, .in_ram = 1, .code = 3},
+         {box_glyph(pkgw::dbcs_letter(gbk_zh), 5), box_glyph(pkgw::dbcs_letter(gbk_wen), 7)},
+         gbk_zh + gbk_wen,
+         {5, 7}},
+    };
+    auto put_boxes = [&](std::vector<uint16_t> &f, int x, int top, const std::vector<int> &widths) {
+        for (int w : widths) {
+            for (int y = top + GLYPH_TOP; y < top + GLYPH_TOP + GLYPH_H; y++) {
+                for (int xx = x; xx < x + w; xx++) {
+                    f[(size_t)y * W + xx] = WHITE;
+                }
+            }
+            x += w + 1;
+        }
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        start([&](pkgw::package &p) {
+            p.cfg.code = r.code;
+            p.fonts = {pkgw::font_from_glyphs(r.opts, r.glyphs)};
+            pkgw::page_rec page;
+            page.w = W;
+            page.h = H;
+            page.bg = BLACK;
+            const pkgw::txt_look look = {.font = 1, .alx = 0, .aly = 0, .color = WHITE};
+            p.pages[0].widgets = {
+                pkgw::page_record(page),
+                pkgw::txt_record(
+                    {.box = {.name = "t0", .id = 1, .w = W, .h = 20, .bg = BLACK}, .text = r.text, .look = look, .kb = 255}),
+                pkgw::btn_record({.com = {.name = "b0",
+                                          .id = 2,
+                                          .x = BTN_X,
+                                          .y = BTN_Y,
+                                          .w = BTN_W,
+                                          .h = BTN_H,
+                                          .bg = BLACK,
+                                          .bg2 = BLACK,
+                                          .txt = {.str = r.text, .font = 1, .color = WHITE, .color2 = WHITE}}}),
+            };
+        });
+        std::vector<uint16_t> want((size_t)W * H, BLACK);
+        put_boxes(want, 0, 0, r.drawn);
+        int label_w = 0;
+        for (int w : r.drawn) {
+            label_w += w + 1;
+        }
+        put_boxes(want, BTN_X + (BTN_W - label_w) / 2, BTN_Y + (BTN_H - LINE_H) / 2, r.drawn);
+        std::vector<uint16_t> frame;
+        EXPECT_TRUE(eventually([&] {
+            frame = rendered();
+            return frame == want && window_shows(frame);
+        }));
+        for (size_t i = 0, bad = 0; i < frame.size() && i < want.size() && bad < 6; i++) {
+            if (frame[i] != want[i]) {
+                bad++;
+                ADD_FAILURE() << "pixel (" << i % W << ", " << i / W << "): " << std::hex << frame[i] << " expected "
+                              << want[i];
+            }
+        }
+        dll_main_destroy();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Test support: project fonts made from glyphs or from a built-in LVGL font.
 #include "support/pkg_font.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -221,6 +223,41 @@ font font_from_builtin(font_opts opts, const lv_font_t *builtin, const std::u32s
     opts.line_h = (uint16_t)builtin->line_height;
     opts.base_line = (uint16_t)builtin->base_line;
     return font_from_glyphs(opts, glyphs_of_builtin(builtin, letters, opts.bpp));
+}
+
+glyph box_glyph(uint32_t letter, uint8_t w, uint8_t h)
+{
+    glyph g{.letter = letter, .adv_w = (uint8_t)(w + 1), .box_w = w, .box_h = h};
+    g.bitmap.assign(((size_t)w * h + 7) / 8, 0xFF);
+    const size_t bits = (size_t)w * h;
+    if (bits % 8 != 0) {
+        g.bitmap.back() = (uint8_t)(0xFF << (8 - bits % 8));
+    }
+    return g;
+}
+
+std::string in_charset(const char *charset, const std::string &utf8)
+{
+    iconv_t cd = iconv_open(charset, "UTF-8");
+    if (cd == (iconv_t)-1) {
+        return {};
+    }
+    std::string in = utf8;
+    std::string out(in.size() * 4, '\0');
+    char *ip = in.data(), *op = out.data();
+    size_t il = in.size(), ol = out.size();
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == (size_t)-1) {
+        return {};
+    }
+    out.resize(out.size() - ol);
+    return out;
+}
+
+uint32_t dbcs_letter(const std::string &two)
+{
+    return two.size() < 2 ? 0 : (uint32_t)(uint8_t)two[0] << 8 | (uint8_t)two[1];
 }
 
 } // namespace pkgw

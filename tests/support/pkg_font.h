@@ -62,4 +62,15 @@ std::vector<glyph> glyphs_of_builtin(const lv_font_t *builtin, const std::u32str
  * opts.bpp picks the depth. */
 font font_from_builtin(font_opts opts, const lv_font_t *builtin, const std::u32string &letters);
 
+/** A glyph that is a solid box: width w (advance w + 1), height h, standing on the base line. Its place
+ *  and width in a frame tell which glyph was drawn. */
+glyph box_glyph(uint32_t letter, uint8_t w, uint8_t h = 10);
+
+/** UTF-8 text converted by glibc's iconv to a character set ("GBK", "SHIFT_JIS", ...); empty when the
+ *  conversion fails. */
+std::string in_charset(const char *charset, const std::string &utf8);
+
+/** The letter value of a double-byte character: the lead byte high. */
+uint32_t dbcs_letter(const std::string &two);
+
 } // namespace pkgw

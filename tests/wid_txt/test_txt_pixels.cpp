@@ -1,8 +1,6 @@
 // What the text-showing types draw in project fonts, read back from the flushed frame: every text
 // encoding with and without a code table, asterisks, a number field, and a scrolling text over time.
 // Glyphs are solid boxes of distinct widths, so each one's place and width tell which glyph was drawn.
-#include <iconv.h>
-
 #include <string>
 #include <vector>
 
@@ -10,37 +8,13 @@
 
 namespace {
 
-using txttest::box_glyph;
+using pkgw::box_glyph;
+using pkgw::dbcs_letter;
 using txttest::TxtEnv;
 
 constexpr u16 WHITE = 0xFFFF, BLACK = 0x0000;
 /** Box glyphs stand on the base line: rows 3..12 of a 16-px line with base line 3. */
 constexpr int GLYPH_TOP = 3, GLYPH_H = 10;
-
-/** UTF-8 text in a glibc character set. */
-std::string iconv_to(const char *charset, const std::string &utf8)
-{
-    iconv_t cd = iconv_open(charset, "UTF-8");
-    if (cd == (iconv_t)-1) {
-        ADD_FAILURE() << "no conversion to " << charset;
-        return {};
-    }
-    std::string in = utf8;
-    std::string out(in.size() * 4, '\0');
-    char *ip = in.data(), *op = out.data();
-    size_t il = in.size(), ol = out.size();
-    const size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    EXPECT_NE(r, (size_t)-1) << charset;
-    out.resize(out.size() - ol);
-    return out;
-}
-
-/** The letter value of a double-byte character: lead byte high. */
-uint32_t dbcs_letter(const std::string &two)
-{
-    return (uint32_t)(uint8_t)two[0] << 8 | (uint8_t)two[1];
-}
 
 class TxtPixels : public TxtEnv {
   protected:
@@ -117,7 +91,7 @@ TEST_F(TxtPixels, EveryEncodingDrawsItsGlyphsFromItsFont)
         {"a letter the font lacks", 5, {.id = 1, .in_ram = 1}, {box_glyph('A', 3), box_glyph('B', 5)}, "AxB", {3, 5}},
     };
     for (const dbcs &d : families) {
-        const std::string a = iconv_to(d.charset, zh), b = iconv_to(d.charset, wen);
+        const std::string a = pkgw::in_charset(d.charset, zh), b = pkgw::in_charset(d.charset, wen);
         ASSERT_EQ(a.size(), 2u) << d.charset;
         ASSERT_EQ(b.size(), 2u) << d.charset;
         rows.push_back({d.charset,

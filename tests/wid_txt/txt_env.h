@@ -17,17 +17,7 @@
 
 namespace txttest {
 
-/** A glyph that is a solid box: width w (advance w + 1), height h, standing on the base line. */
-inline pkgw::glyph box_glyph(uint32_t letter, uint8_t w, uint8_t h = 10)
-{
-    pkgw::glyph g{.letter = letter, .adv_w = (uint8_t)(w + 1), .box_w = w, .box_h = h};
-    g.bitmap.assign(((size_t)w * h + 7) / 8, 0xFF);
-    const size_t bits = (size_t)w * h;
-    if (bits % 8 != 0) {
-        g.bitmap.back() = (uint8_t)(0xFF << (8 - bits % 8));
-    }
-    return g;
-}
+using pkgw::box_glyph;
 
 class TxtEnv : public valuetest::ValueEnv {
   protected:
