@@ -114,8 +114,8 @@ class KbLink : public testing::Test {
         if (indev != nullptr) {
             const lv_point_t p = indev->proc.types.pointer.act_point;
             // A press that closes a keyboard makes the pointer wait for its release.
-            is = indev->proc.state == state && (state == LV_INDEV_STATE_RELEASED ? !indev->proc.wait_until_release
-                                                                                   : p.x == x && p.y == y);
+            is = indev->proc.state == state &&
+                 (state == LV_INDEV_STATE_RELEASED ? !indev->proc.wait_until_release : p.x == x && p.y == y);
         }
         hmi_os_thread_unlock();
         return is;

@@ -8,7 +8,6 @@
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
-
 /** Widget type ids of the two buttons. */
 #define WID_BTN_TYPE 1
 #define WID_BTN_LOCK_TYPE 2
