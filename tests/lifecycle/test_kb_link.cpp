@@ -56,6 +56,12 @@ class KbLink : public testing::Test {
                                   .fl = 0,
                                   .kb = 2,
                                   .kb_code = "prints(\"%d\",p0.val);"}),
+            pkgw::txt_num2_record({.box = {.name = "m0", .id = 4, .y = 120, .w = 150, .h = 30},
+                                   .val = 150,
+                                   .il = 1,
+                                   .fl = 2,
+                                   .kb = 2,
+                                   .kb_code = "prints(\"%d\",m0.val);"}),
         };
         p.pages.push_back({.widgets = {pkgw::kb_soft_record({.type = 27, .w = 320, .h = 240})}});
         pkgw::kb_pic_rec k{.type = 31, .x = 0, .y = 120, .w = 320, .h = 120};
@@ -213,6 +219,19 @@ TEST_F(KbLink, APictureNumberTakesTheTypedNumberAndRunsItsDoneCode)
     ASSERT_TRUE(uart_capture::wait_for("-prints:51;\r\n"));
     EXPECT_EQ(root_of(WID_KB_STYLE_PIC), nullptr);
     EXPECT_EQ(run("get(p0.val);"), "-getn:51;\r\n");
+}
+
+// The combined number field gets its label's text and reads the result with its decimals.
+TEST_F(KbLink, ACombinedNumberFieldTakesTheTypedNumberAndRunsItsDoneCode)
+{
+    ASSERT_EQ(run("click(m0,0);"), "");
+    ASSERT_TRUE(wait_until([] { return root_of(WID_KB_STYLE_PIC) != nullptr; }, 30));
+    EXPECT_EQ(ta_text(WID_KB_STYLE_PIC), "1.50");
+    tap(kKeyBack, kKeyY);
+    tap(kKey1, kKeyY);
+    tap(kKeyOk, kKeyY);
+    ASSERT_TRUE(uart_capture::wait_for("-prints:151;\r\n"));
+    EXPECT_EQ(run("get(m0.val);"), "-getn:151;\r\n");
 }
 
 } // namespace
