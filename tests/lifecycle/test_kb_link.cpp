@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/mem/qel_mem.h"
 #include "hmi/port/hmi_os.h"
 #include "hmi/wid/lv_wid/lv_wid_keyboard.h"
 #include "hmi/wid/wid_com/wid_com_keyboard.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lv_kb/kb_env.h"
+#include "support/dll_run.h"
 #include "support/fake_devs.h"
 #include "support/page_wait.h"
 #include "support/pkg_writer_btn.h"
@@ -74,22 +74,12 @@ class KbLink : public testing::Test {
                   {.x = 240, .y = y, .w = 60, .h = 40, .code = 3}};
         p.pages.push_back({.widgets = {pkgw::kb_pic_record(k)}});
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
-        uart_capture::clear();
-        dll_uart_send_register(uart_capture::ch1);
-        dll_uart2_send_register(uart_capture::ch2);
-        ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
-        fake_devs::install();
-        ASSERT_EQ(dll_page_dis_start(0), 0);
-        ASSERT_TRUE(uart_capture::wait_for("-pid:0\r\n", 2));
+        ASSERT_TRUE(dll_run::up(root_));
         ASSERT_TRUE(wait_until([] { return page_settled(0); }, 30));
-        uart_capture::clear();
     }
     void TearDown() override
     {
-        fake_devs::uninstall();
-        dll_main_destroy();
-        dll_uart_send_register(nullptr);
-        dll_uart2_send_register(nullptr);
+        dll_run::down();
         std::filesystem::remove_all(root_);
     }
     static std::string run(const std::string &line)
