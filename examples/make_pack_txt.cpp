@@ -30,7 +30,8 @@ struct txt_desc {
     pkgw::txt_box box = {};
     pkgw::txt_look look = {};
     std::string text = {};
-    std::map<std::string, long> pri = {}; // kb, pw, dir, speed, en, val, len, fmt, il, fl
+    std::string kb_code = {};             // run after a keyboard result
+    std::map<std::string, long> pri = {}; // size, kb, pw, dir, speed, en, val, len, fmt, il, fl
 };
 
 struct font_desc {
@@ -45,7 +46,7 @@ struct {
 } s_desc;
 
 const std::set<std::string> kTypes = {"txt", "txt_scroll", "txt_num", "txt_float", "txt_num2"};
-const std::set<std::string> kPrivate = {"kb", "pw", "dir", "speed", "en", "val", "len", "fmt", "il", "fl"};
+const std::set<std::string> kPrivate = {"size", "kb", "pw", "dir", "speed", "en", "val", "len", "fmt", "il", "fl"};
 
 using box_set = std::function<void(txt_desc &, long)>;
 const std::map<std::string, std::pair<std::pair<long, long>, box_set>> &settings()
@@ -176,8 +177,13 @@ pkgw::widget record_of(const txt_desc &d)
 {
     const auto u8v = [&](const char *n, long def) { return (uint8_t)pri_of(d, n, def); };
     if (d.type == "txt") {
-        return pkgw::txt_record(
-            {.box = d.box, .text = d.text, .look = d.look, .kb = u8v("kb", 255), .pw = u8v("pw", 0)});
+        return pkgw::txt_record({.box = d.box,
+                                 .text = d.text,
+                                 .size = (uint16_t)pri_of(d, "size", 0),
+                                 .look = d.look,
+                                 .kb = u8v("kb", 255),
+                                 .pw = u8v("pw", 0),
+                                 .kb_code = d.kb_code});
     }
     if (d.type == "txt_scroll") {
         return pkgw::txt_scroll_record({.box = d.box,
@@ -225,8 +231,8 @@ int txt_desc_take(size_t page, const std::string &name, std::istringstream &word
         return 0;
     }
     txt_desc &d = s_desc.widgets.back();
-    if (name == "text") {
-        std::getline(words >> std::ws, d.text);
+    if (name == "text" || name == "kb_code") {
+        std::getline(words >> std::ws, name == "text" ? d.text : d.kb_code);
         return 1;
     }
     long v = 0;

@@ -22,6 +22,7 @@
 #include "board/pc/dll_api/dll_main.h"
 #include "components/utilities/pic_decode/pic_decode.h"
 #include "hmi/port/hmi_os.h"
+#include "hmi/wid/wid_com/wid_com_keyboard.h"
 #include "lv_driver/lvgl_port_indev.h"
 #include "lvgl.h"
 #include "soc/pc/driver/src/drv_pc_fb.h"
@@ -951,6 +952,39 @@ TEST_F(E2eX11, TextInProjectFontsIsFlushedToTheWindowInEveryEncoding)
         }
         dll_main_destroy();
     }
+}
+
+// The demo's password field on the window: a click opens the picture number pad over the text page with
+// the field's text; the pad's keys type, OK closes it, stores the text and runs the field's done code.
+TEST_F(E2eX11, DemoPasswordFieldTakesTheNumberPadsText)
+{
+    uart_capture::clear();
+    dll_uart_send_register(uart_capture::ch1);
+    start_demo();
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n"; })) << notices();
+    const std::string line = "page(12);\r\n";
+    dll_uart_recv(reinterpret_cast<const uint8_t *>(line.data()), (uint32_t)line.size());
+    ASSERT_TRUE(eventually([&] { return notices() == "-pid:0\r\n-pid:12\r\n"; })) << notices();
+    auto pad_text = [] {
+        hmi_os_thread_lock();
+        lv_obj_t *ta = wid_com_kb_textarea(WID_KB_STYLE_PIC);
+        const std::string t = ta != nullptr ? lv_textarea_get_text(ta) : "<closed>";
+        hmi_os_thread_unlock();
+        return t;
+    };
+    click_at(360, 32);
+    ASSERT_TRUE(eventually([&] { return pad_text() == "hunter2"; })) << pad_text();
+    // The pad over the lower two thirds: keys 120 x 60 from y 90; '1' and '2' on the first row, OK at the
+    // right of the third.
+    click_at(60, 120);
+    click_at(180, 120);
+    ASSERT_TRUE(eventually([&] { return pad_text() == "hunter212"; })) << pad_text();
+    click_at(420, 240);
+    EXPECT_TRUE(uart_capture::wait_for("-prints:hunter212;\r\n")) << uart_capture::text();
+    EXPECT_EQ(pad_text(), "<closed>");
+    EXPECT_EQ(uart_capture::reply("get(secret.txt.str);"), "-gets:hunter212;\r\n");
+    EXPECT_EQ(notices(), "-pid:0\r\n-pid:12\r\n") << "the pad opens no page";
+    dll_uart_send_register(nullptr);
 }
 
 } // namespace

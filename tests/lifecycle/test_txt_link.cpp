@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "board/pc/dll_api/dll_main.h"
 #include "hmi/core/hmi_var_find.h"
 #include "hmi/port/hmi_os.h"
 #include "hmi/wid/hmi_wid/wid_txt.h"
-#include "support/fake_devs.h"
+#include "support/dll_run.h"
 #include "support/pkg_font.h"
 #include "support/pkg_writer_txt.h"
 #include "support/temp_root.h"
@@ -56,21 +55,11 @@ class TxtLink : public testing::Test {
             pkgw::txt_num2_record({.box = {.name = "m0", .id = 5, .y = 160}, .look = look, .val = 12345, .fl = 3}),
         };
         ASSERT_TRUE(p.write(root_ + "/Debug/pack.zq"));
-        uart_capture::clear();
-        dll_uart_send_register(uart_capture::ch1);
-        dll_uart2_send_register(uart_capture::ch2);
-        ASSERT_EQ(dll_main_init(root_.c_str(), 0), 0);
-        fake_devs::install();
-        dll_page_dis_start(0);
-        ASSERT_TRUE(uart_capture::wait_for("-pid:0\r\n", 2));
-        uart_capture::clear();
+        ASSERT_TRUE(dll_run::up(root_));
     }
     void TearDown() override
     {
-        fake_devs::uninstall();
-        dll_main_destroy();
-        dll_uart_send_register(nullptr);
-        dll_uart2_send_register(nullptr);
+        dll_run::down();
         std::filesystem::remove_all(root_);
     }
     static std::string run(const std::string &line)

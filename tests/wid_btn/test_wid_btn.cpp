@@ -512,7 +512,7 @@ TEST_F(Btn, AttrInitOfAnUnreadableTextWarnsAndAttrFreeEmptiesTheField)
     ASSERT_NE(buf, nullptr);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(rec.com.txt.str.size, 5) << "size 0 becomes the length";
-    EXPECT_NE(log.text().find("\"bad\""), std::string::npos) << log.text();
+    EXPECT_TRUE(log.has("bad: its text cannot be read")) << log.text();
     wid_btn_attr_free(&rec, nullptr);
     EXPECT_EQ(rec.com.txt.str.str, 0u);
     wid_btn_attr_free(&rec, nullptr);

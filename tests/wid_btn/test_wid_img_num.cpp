@@ -6,6 +6,7 @@
 
 #include "btn_env.h"
 #include "hmi/wid/hmi_wid/wid_img_num.h"
+#include "hmi/wid/hmi_wid/wid_txt.h"
 #include "hmi/wid/lv_wid/lv_wid_pic_num.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
 
@@ -285,10 +286,12 @@ TEST_F(ImgNum, ClickRequestsTheKeyboardAndItsResultBecomesTheValue)
     none.y = 55;
     none.click_code = "page0.bg.color=2;";
     build({rec(r), rec(none)}, {}, digits());
+    wid_txt_kb_last_clear();
     click(BOX_X + 10, BOX_Y + 10);
     EXPECT_EQ(value_of("page0.bg.color"), 1);
-    const wid_kb_req_t *req = wid_img_num_kb_req_last();
-    ASSERT_NE(req, nullptr);
+    ASSERT_EQ(wid_txt_kb_last()->loader, WID_TXT_KB_PIC);
+    EXPECT_EQ(wid_txt_kb_last()->page_id, r.kb);
+    const wid_kb_req_t *req = &wid_txt_kb_last()->req;
     EXPECT_STREQ(req->text, "-12.34");
     EXPECT_EQ(req->max_len, 0);
     EXPECT_EQ(req->pwd, 0);
@@ -303,7 +306,7 @@ TEST_F(ImgNum, ClickRequestsTheKeyboardAndItsResultBecomesTheValue)
 
     click(BOX_X + 10, 60);
     EXPECT_EQ(value_of("page0.bg.color"), 2) << "the click code runs";
-    EXPECT_EQ(wid_img_num_kb_req_last()->target, obj(1)) << "no keyboard request";
+    EXPECT_EQ(wid_txt_kb_last()->req.target, obj(1)) << "no keyboard request";
 
     // A released page's objects are inert.
     lv_obj_t *o = obj(1);

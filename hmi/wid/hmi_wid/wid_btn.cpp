@@ -3,12 +3,10 @@
 
 #include <cstring>
 
+#include "hmi/wid/hmi_wid/wid_txt.h"
 #include "hmi/wid/wid_com/wid_com_anim.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
-
-#define LOG_TAG "wid_btn"
-#include "log/elog.h"
 
 /** Widget type ids of the two buttons. */
 #define WID_BTN_TYPE 1
@@ -154,24 +152,12 @@ void wid_btn_pic_cache(void *attr, u8 flag)
 
 void wid_btn_com_attr_init(wid_btn_com_t *com)
 {
-    wid_str_t *s = &com->txt.str;
-    if (s->size == 0) {
-        s->size = s->len;
-    }
-    i32 res = 0;
-    char *buf = wid_com_txt_read(s->str, s->len, s->size, &res);
-    if (res != 0) {
-        log_w("the text of \"%s\" cannot be read: it is shown empty", com->base.name);
-    }
-    if (wid_com_str_put(s, buf) != 0) {
-        wid_com_txt_free(buf);
-    }
+    wid_txt_str_init(&com->txt.str, com->base.name);
 }
 
 void wid_btn_com_attr_free(wid_btn_com_t *com)
 {
-    wid_com_txt_free(wid_com_str_get(&com->txt.str));
-    wid_com_str_put(&com->txt.str, nullptr);
+    wid_txt_str_free(&com->txt.str);
 }
 
 lv_obj_t *wid_btn_com_create(lv_obj_t *parent, wid_btn_com_t *com)

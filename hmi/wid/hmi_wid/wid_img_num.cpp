@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "hmi/wid/hmi_wid/wid_txt.h"
+#include "hmi/wid/hmi_wid/wid_txt_num.h"
 #include "hmi/wid/lv_wid/lv_wid_pic_num.h"
 #include "hmi/wid/wid_com/wid_com_load.h"
 #include "hmi/wid/wid_com/wid_com_util.h"
@@ -28,13 +30,6 @@ static const wid_attr_group_t s_img_num_groups[] = {
     {"load", offsetof(wid_img_num_t, load), wid_com_load_find, wid_com_load_var_set},
     {"", offsetof(wid_img_num_t, pic), __wid_img_num_pri_find, __wid_img_num_pri_var_set},
 };
-
-/** The last keyboard request, with its own copy of the text. */
-static struct {
-    wid_kb_req_t req;
-    char text[IMG_NUM_TEXT_MAX];
-    bool made;
-} s_img_num_kb;
 
 static wid_img_num_t *img_num_of(lv_obj_t *obj)
 {
@@ -87,10 +82,9 @@ static void __wid_img_num_clicked(lv_event_t *e)
     if (num->kb == 255) {
         return;
     }
-    wid_com_num_to_str(num->val, num->il, num->fl, s_img_num_kb.text, sizeof(s_img_num_kb.text));
-    s_img_num_kb.req = {s_img_num_kb.text, 0, 0, obj, __wid_img_num_kb_done};
-    s_img_num_kb.made = true;
-    wid_com_kb2_load(num->kb, &s_img_num_kb.req);
+    char text[IMG_NUM_TEXT_MAX];
+    wid_com_num_to_str(num->val, num->il, num->fl, text, sizeof(text));
+    wid_txt_num_kb_ask(obj, WID_TXT_KB_PIC, num->kb, text, __wid_img_num_kb_done);
 }
 
 static void __wid_img_num_kb_done(lv_obj_t *obj, const char *text)
@@ -159,9 +153,4 @@ void wid_img_num_pic_cache(void *attr, u8 flag)
 {
     (void)attr;
     (void)flag;
-}
-
-const wid_kb_req_t *wid_img_num_kb_req_last(void)
-{
-    return s_img_num_kb.made ? &s_img_num_kb.req : nullptr;
 }

@@ -43,7 +43,3 @@ i32 wid_img_num_var_find(void *attr, lv_obj_t *obj, const char *name, wid_var_re
 void wid_img_num_var_set(void *attr, lv_obj_t *obj, wid_var_ref_t *ref);
 void wid_img_num_start(void *attr, lv_obj_t *obj);
 void wid_img_num_pic_cache(void *attr, u8 flag);
-
-/** The last keyboard request a click handed to a keyboard loader (its text kept here); null before the
- *  first. */
-const wid_kb_req_t *wid_img_num_kb_req_last(void);
