@@ -349,9 +349,7 @@ TEST_F(E2eX11, TheTearDownDuringAVideoReturnsAndTheNextStartUpPlays)
     m.streams = aviw::order::video_only;
     m.frames = 3;
     m.us_per_frame = 10000000;
-    pkgw::bytes video = mediaw::media_head(0, 32, 16, 30);
-    const pkgw::bytes avi = aviw::avi(m);
-    video.insert(video.end(), avi.begin(), avi.end());
+    const pkgw::bytes video = aviw::video_file(m, 30);
     const auto with_video = [&](pkgw::package &p) { p.videos = {{.id = 1, .width = 32, .height = 16, .data = video}}; };
     const char src[4] = {(char)0xFF, (char)0xFF, 1, 0};
     const auto play = [&] {

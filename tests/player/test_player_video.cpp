@@ -82,9 +82,7 @@ TEST_F(PlayerVideo, TheIdleWaitDoesNotSitOutAFramesPeriod)
     m.streams = aviw::order::video_only;
     m.frames = 3;
     m.us_per_frame = 10000000;
-    pkgw::bytes file = mediaw::media_head(0, 32, 16, 30);
-    const pkgw::bytes avi = aviw::avi(m);
-    file.insert(file.end(), avi.begin(), avi.end());
+    const pkgw::bytes file = aviw::video_file(m, 30);
     ASSERT_TRUE(mediaw::put_file(root_, "QEL_HMI/VIDEO/slow.avi", file));
     hmi_player_set_area(0, 0, 32, 16);
     ASSERT_EQ(hmi_player_play(HMI_PLAYER_VIDEO, "slow.avi"), 0);
@@ -110,9 +108,7 @@ TEST_F(PlayerVideo, AVideoPlaysToItsEndInItsWindow)
     m.streams = aviw::order::video_only;
     m.frames = 2;
     m.us_per_frame = 1000;
-    pkgw::bytes file = mediaw::media_head(0, 32, 16, 1);
-    const pkgw::bytes avi = aviw::avi(m);
-    file.insert(file.end(), avi.begin(), avi.end());
+    const pkgw::bytes file = aviw::video_file(m, 1);
     ASSERT_TRUE(mediaw::put_file(root_, "QEL_HMI/VIDEO/short.avi", file));
     ASSERT_EQ(hmi_video_play(-10, 0, 32, 16, "short.avi"), 0);
     hmi_player_set_end_cb(HMI_PLAYER_VIDEO, count_end, nullptr);

@@ -237,6 +237,14 @@ bytes avi(const movie &s, layout *where)
     return out;
 }
 
+bytes video_file(const movie &m, uint16_t seconds)
+{
+    bytes file = mediaw::media_head(0, (uint16_t)m.w, (uint16_t)m.h, seconds);
+    const bytes data = avi(m);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
 bytes source(const bytes &avi_data)
 {
     bytes b(32, 0);

@@ -76,6 +76,10 @@ void put32(bytes &b, size_t ofs, uint32_t v);
 /** The 32-byte head a video source begins with (the players skip it), then the AVI data. */
 bytes source(const bytes &avi_data);
 
+/** A video file as the players open it: the media head (direction 0, the movie's size, `seconds`), then
+ *  the movie's AVI data. */
+bytes video_file(const movie &m, uint16_t seconds);
+
 /**
  * A realistic AVI made by ffmpeg (mediaw::avi): w x h MJPEG of "testsrc2" at quality 5, `fps` for
  * `seconds`, with a tone as 16-bit PCM stereo at 44.1 kHz as long as the frames, interleaved; made once
