@@ -488,6 +488,15 @@ package minimal()
     return p;
 }
 
+package seed_package()
+{
+    package p = minimal();
+    p.width = 64;
+    p.height = 48;
+    p.pages.clear();
+    return p;
+}
+
 bool write_file(const std::string &path, const bytes &data)
 {
     FILE *fp = std::fopen(path.c_str(), "wb");

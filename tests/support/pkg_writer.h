@@ -273,6 +273,8 @@ void fix_checksums(bytes &file);
 widget page_widget(int16_t w = 800, int16_t h = 480);
 /** A package with one page holding only its page widget, and the default configuration. */
 package minimal();
+/** A fuzz seed's package: minimal() at 64 x 48 with no pages yet. */
+package seed_package();
 /** Write raw bytes to a file; false on failure. */
 bool write_file(const std::string &path, const bytes &data);
 

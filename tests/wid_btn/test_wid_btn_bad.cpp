@@ -119,10 +119,7 @@ TEST(BtnSeeds, DISABLED_WriteFuzzSeeds)
 {
     const char *dir = std::getenv("PAGE_SEEDS");
     ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
+    pkgw::package p = pkgw::seed_package();
     p.fonts = fonts();
     p.pictures = digit_pictures();
     pkgw::page_rec page;

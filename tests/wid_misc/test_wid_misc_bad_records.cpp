@@ -91,10 +91,7 @@ TEST(MiscSeeds, DISABLED_WriteFuzzSeeds)
 {
     const char *dir = std::getenv("PAGE_SEEDS");
     ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
+    pkgw::package p = pkgw::seed_package();
     p.pictures = {misctest::solid_pic(0, 16, 16, 0xFF0000)};
     pkgw::page_rec page;
     page.w = 64;

@@ -16,10 +16,7 @@ TEST(PageEffectSeeds, DISABLED_WriteFuzzSeeds)
 {
     const char *dir = std::getenv("PAGE_SEEDS");
     ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
+    pkgw::package p = pkgw::seed_package();
     const struct {
         uint8_t effect, mode, entrance;
     } pages[] = {{11, 5, 3}, {12, 9, 13}, {13, 3, 10}, {200, 0, 14}};

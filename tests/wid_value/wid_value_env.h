@@ -22,10 +22,7 @@ inline void write_page_seed(const std::vector<pkgw::widget> &widgets, const char
 {
     const char *dir = std::getenv("PAGE_SEEDS");
     ASSERT_NE(dir, nullptr);
-    pkgw::package p = pkgw::minimal();
-    p.width = 64;
-    p.height = 48;
-    p.pages.clear();
+    pkgw::package p = pkgw::seed_package();
     pkgw::page_rec page;
     page.w = 64;
     page.h = 48;
