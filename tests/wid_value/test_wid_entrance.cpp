@@ -21,13 +21,15 @@ TEST_F(Entrance, ValueWidgetsSlideAndFadeIn)
     lv_obj_t *s = obj(2);
     ASSERT_NE(c, nullptr);
     ASSERT_NE(s, nullptr);
+    // A third of the way: between the screen's right edge and its place, still fading.
+    run(100);
     lv_obj_update_layout(c);
     EXPECT_GT(lv_obj_get_x(c), 10);
     EXPECT_LT(lv_obj_get_x(c), W);
     EXPECT_EQ(lv_obj_get_x(s), 60);
     EXPECT_LT(lv_obj_get_style_opa(s, 0), 200);
     EXPECT_EQ(value_of("cb1.x"), 10);
-    run(300);
+    run(200);
     lv_obj_update_layout(c);
     EXPECT_EQ(lv_obj_get_x(c), 10);
     EXPECT_EQ(lv_obj_get_y(c), 10);
