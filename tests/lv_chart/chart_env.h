@@ -12,6 +12,7 @@
 #include "components/utilities/mem/qel_mem.h"
 #include "hmi/wid/lv_wid/lv_wid_chart.h"
 #include "lvgl.h"
+#include "support/frame_disp.h"
 #include "lvgl_core/lv_touch.h"
 
 namespace ctest {
@@ -43,23 +44,7 @@ class ChartEnv : public ::testing::Test {
         fake_ms = 1000;
         lv_tick_set_source(fake_tick);
         lv_init();
-        buf.resize((size_t)W * H);
-        frame.resize((size_t)W * H);
-        lv_disp_draw_buf_init(&draw_buf, buf.data(), nullptr, (uint32_t)buf.size());
-        lv_disp_drv_init(&drv);
-        drv.hor_res = W;
-        drv.ver_res = H;
-        drv.draw_buf = &draw_buf;
-        drv.full_refresh = 1;
-        drv.user_data = this;
-        drv.flush_cb = [](lv_disp_drv_t *d, const lv_area_t *a, lv_color_t *px) {
-            auto *self = static_cast<ChartEnv *>(d->user_data);
-            for (int y = a->y1; y <= a->y2; y++)
-                for (int x = a->x1; x <= a->x2; x++)
-                    self->frame[(size_t)y * W + x] = *px++;
-            lv_disp_flush_ready(d);
-        };
-        disp = lv_disp_drv_register(&drv);
+        disp = fd.open(W, H);
         ASSERT_NE(disp, nullptr);
         lv_disp_set_theme(disp, nullptr);
         scr = lv_scr_act();
@@ -161,15 +146,13 @@ class ChartEnv : public ::testing::Test {
         lvtouch::read(&touch, &fake_ms, pressed, x, y);
     }
 
-    lv_disp_draw_buf_t draw_buf{};
-    lv_disp_drv_t drv{};
+    frame_disp fd;
     lv_disp_t *disp = nullptr;
     lv_obj_t *scr = nullptr;
     lv_indev_drv_t idrv{};
     lv_indev_t *indev = nullptr;
     lvtouch::Touch touch;
-    std::vector<lv_color_t> buf;
-    std::vector<lv_color_t> frame;
+    std::vector<lv_color_t> &frame = fd.frame;
     std::vector<PartRec> parts;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lvgl.h"
+#include "support/frame_disp.h"
 
 namespace {
 
@@ -46,23 +47,7 @@ class ObjDraw : public ::testing::Test {
         g_ms = 1000;
         lv_tick_set_source([]() { return g_ms; });
         lv_init();
-        buf.resize((size_t)W * H);
-        frame.resize((size_t)W * H);
-        lv_disp_draw_buf_init(&draw_buf, buf.data(), nullptr, (uint32_t)buf.size());
-        lv_disp_drv_init(&drv);
-        drv.hor_res = W;
-        drv.ver_res = H;
-        drv.draw_buf = &draw_buf;
-        drv.full_refresh = 1;
-        drv.user_data = this;
-        drv.flush_cb = [](lv_disp_drv_t *d, const lv_area_t *a, lv_color_t *px) {
-            auto *self = static_cast<ObjDraw *>(d->user_data);
-            for (int y = a->y1; y <= a->y2; y++)
-                for (int x = a->x1; x <= a->x2; x++)
-                    self->frame[(size_t)y * W + x] = *px++;
-            lv_disp_flush_ready(d);
-        };
-        disp = lv_disp_drv_register(&drv);
+        disp = fd.open(W, H);
         ASSERT_NE(disp, nullptr);
         lv_obj_t *scr = lv_scr_act();
         lv_obj_remove_style_all(scr);
@@ -93,11 +78,10 @@ class ObjDraw : public ::testing::Test {
         return frame[(size_t)y * W + x].full;
     }
 
-    lv_disp_draw_buf_t draw_buf{};
-    lv_disp_drv_t drv{};
+    frame_disp fd;
     lv_disp_t *disp = nullptr;
     lv_obj_t *page = nullptr;
-    std::vector<lv_color_t> buf, frame;
+    std::vector<lv_color_t> &frame = fd.frame;
 };
 
 TEST_F(ObjDraw, RectDescriptorCarriesThePlacementAndThePositionInTheParent)
